@@ -1,0 +1,41 @@
+# Shared by the scripts: installs the Debian packages the build needs when they are missing,
+# then configures and builds the project into build/.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+BUILD_DIR="${KAVELSTRUM_BUILD_DIR:-$ROOT/build}"
+
+BUILD_PACKAGES=(
+  build-essential cmake pkg-config
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libwmf-dev
+  fonts-dejavu-core
+)
+
+# install_packages PKG...: installs those of the packages that are not installed yet.
+install_packages() {
+  local missing=()
+  local pkg
+  for pkg in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$pkg")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
+  if [ -z "${KAVELSTRUM_APT_UPDATED:-}" ]; then
+    "${sudo[@]}" apt-get update -qq
+    export KAVELSTRUM_APT_UPDATED=1
+  fi
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
+}
+
+# configure_and_build [cmake options...]
+configure_and_build() {
+  install_packages "${BUILD_PACKAGES[@]}"
+  cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$BUILD_DIR" -j "$(nproc)"
+}

@@ -1,0 +1,28 @@
+// A temporary folder on the real disk, removed (with everything in it) when the test ends.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace kavtest {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::string str() const { return path_.string(); }
+  // Writes a file (creating its folders) below the temporary folder; returns its full path.
+  std::filesystem::path WriteFile(const std::string& relative, const std::string& content = "");
+  std::filesystem::path MakeDir(const std::string& relative);
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string ReadWholeFile(const std::filesystem::path& file);
+
+}  // namespace kavtest
