@@ -1,6 +1,48 @@
+// The window program: parses the command line, finds the program folder and runs the main
+// window's load sequence.
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QStandardPaths>
+
+#include "core/platform_paths.h"
+#include "core/version.h"
+#include "ui/main_controller.h"
+#include "ui/qt_services.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  return 0;
+  QApplication::setOrganizationName("Kavelstrum");
+  QApplication::setApplicationName("Kavelstrum");
+  QApplication::setApplicationVersion(QString::fromStdString(kav::VersionText()));
+  // The program ends when the main window is closed, or when the log window is closed after a
+  // fatal error; not when the last visible window happens to go.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      "Kavelstrum composes a picture of a Creatures 3 creature from the game's body-part sprites.");
+  parser.addHelpOption();
+  parser.addVersionOption();
+  QCommandLineOption gameDir("game-dir",
+                             "Use DIR as the game folder for this run. It is tested like a folder chosen in the "
+                             "game-folder dialog and remembered when the program closes.",
+                             "DIR");
+  parser.addOption(gameDir);
+  parser.process(app);
+
+  kav::StartupOptions options;
+  options.defaultC3Dir = kav::DefaultC3Dir(QDir::homePath().toStdString());
+  if (parser.isSet(gameDir)) options.gameDirOverride = QDir(parser.value(gameDir)).absolutePath().toStdString();
+
+  const std::filesystem::path exeDir = QCoreApplication::applicationDirPath().toStdString();
+  const std::filesystem::path userDir = kav::UserDataFolder(qEnvironmentVariable("XDG_DATA_HOME").toStdString(),
+                                                            QDir::homePath().toStdString());
+  const std::filesystem::path programFolder = kav::ResolveProgramFolder(exeDir, userDir, exeDir);
+
+  kav::QtSettingsStore store;
+  kav::QtPlatformServices services;
+  kav::MainController controller(programFolder, options, store, services);
+  controller.Start();
+  return app.exec();
 }

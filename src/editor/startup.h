@@ -1,0 +1,96 @@
+// The main window's load sequence (run at start and again by "Rescan"), the rescan itself,
+// the save-all and the shutdown. The stages run in a fixed order because later stages use
+// tables that earlier ones fill; each stage is announced in the log. What the sequence needs
+// of the windows reaches it through StartupHost.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/app_state.h"
+#include "core/services.h"
+#include "core/settings_store.h"
+#include "editor/apply_settings.h"
+
+namespace kav {
+
+class StartupHost {
+ public:
+  virtual ~StartupHost() = default;
+
+  // Loads the splash window when needed, shows it (modeless) and gives its progress bar.
+  virtual ProgressBar& ShowSplash() = 0;
+  virtual void UnloadSplash() = 0;
+
+  virtual void SelectFirstHair() = 0;
+  // Left and top of the first global panel and of the first part panel, in pixels.
+  virtual void PanelOrigins(int32_t& globalX, int32_t& globalY, int32_t& partX, int32_t& partY) = 0;
+
+  virtual bool AutoSetChecked() = 0;
+  virtual void SetAutoSet(bool checked) = 0;
+  virtual bool AutoRedrawChecked() = 0;
+  virtual void SetAutoRedraw(bool checked) = 0;
+
+  // Shows the "C3 Directory not found" dialog modally with `folder` in its box. Gives the box's
+  // text when the dialog was closed with Ok, nothing when it was cancelled.
+  virtual std::optional<std::string> AskGameFolder(const std::string& folder) = 0;
+  virtual void UnloadFolderDialogs() = 0;
+
+  virtual void ClearLogList() = 0;
+  virtual void LoadLogSettings() = 0;
+  // Unloads the log window, which saves its options; its list is lost.
+  virtual void UnloadLogWindow() = 0;
+
+  virtual void ShowGameFolder(const std::string& folder) = 0;  // into the folder box, normal style
+  // Canvas back to 1 x 1, the window's caption and its classic size.
+  virtual void SetUpMainWindow(const std::string& caption) = 0;
+  // Every panel of the two tab strips without border, only the first of each shown.
+  virtual void ResetPanels() = 0;
+  virtual void SelectAgeAndFace(int32_t age, int32_t face) = 0;
+  virtual void GenerateTree(const BodyPartTable& bodyParts) = 0;
+  virtual ApplyMask CurrentApplyMask() = 0;
+  // Selects the first node of the part tree and handles it as a click.
+  virtual void SelectFirstTreeNode() = 0;
+  virtual void ShowMainWindow() = 0;
+  virtual void HideMainWindow() = 0;
+
+  // Rescan: the game-folder dialog, the directory browser, the options window, the splash and
+  // the drawing-order editor, in this order.
+  virtual void UnloadWindowsForRescan() = 0;
+  // Shutdown: the drawing-order editor, the options window, the game-folder dialog, the
+  // directory browser and the pigment editor, in this order.
+  virtual void UnloadWindowsForShutdown() = 0;
+};
+
+struct StartupOptions {
+  std::string defaultC3Dir;                    // used when the store holds no game folder
+  std::optional<std::string> gameDirOverride;  // a folder given on the command line, first load only
+};
+
+class Startup {
+ public:
+  Startup(AppState& state, StartupHost& host, SettingsStore& store, LogSink& log, PlatformServices& services,
+          StartupOptions options);
+
+  // The load sequence. Ends with the main window shown and InitDone set, or with FatalError
+  // set and the main window hidden.
+  void Load();
+  // Saves everything, unloads the other windows and runs the load sequence again.
+  void Rescan();
+  // Closing the main window: saves everything (unless a fatal error stopped the program) and
+  // unloads the other windows.
+  void Shutdown();
+  void SaveAll();
+
+ private:
+  void SaveSettings();
+
+  AppState& state_;
+  StartupHost& host_;
+  SettingsStore& store_;
+  LogSink& log_;
+  PlatformServices& services_;
+  StartupOptions options_;
+};
+
+}  // namespace kav

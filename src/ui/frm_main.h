@@ -1,0 +1,91 @@
+// The main window: the canvas with its buttons, the global settings, image and sprite maker
+// panels on the left; the part tree, the part panels, the apply frame and the drawing progress
+// bar on the right; the status bar along the bottom. The window owns its controls and the few
+// rules that belong to them alone (the global settings read-out, the part tree build, the
+// Reset, "Set all" and "Set none" buttons, the game folder box's error look); the owner wires
+// the remaining buttons to the program's work through ui().
+#pragma once
+
+#include <QList>
+#include <QPalette>
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+#include "core/catalogue.h"
+#include "core/part_settings.h"
+#include "ui/caption_progress_bar.h"
+
+class QTreeWidgetItem;
+class QLabel;
+
+namespace Ui {
+class frmMain;
+}
+
+namespace kav {
+
+class frmMain : public QWidget {
+  Q_OBJECT
+ public:
+  // Item data roles of the part tree's nodes: the tag (catalogue index as decimal text) and
+  // the key (the part's name).
+  static constexpr int kNodeTagRole = Qt::UserRole;
+  static constexpr int kNodeKeyRole = Qt::UserRole + 1;
+
+  explicit frmMain(QWidget* parent = nullptr);
+  ~frmMain() override;
+
+  Ui::frmMain* ui() { return ui_.get(); }
+
+  // The creature-wide settings as the global settings panel holds them.
+  GlobalSettings ReadGlobalSettings() const;
+
+  // Rebuilds the part tree from the catalogue: the root part(s) first, then passes in
+  // catalogue order adding each part under its parent's node until a pass adds nothing.
+  void GenerateTree(const BodyPartTable& bodyParts);
+  // The tree's nodes in the order they were added (catalogue order for the shipped catalogue).
+  QList<QTreeWidgetItem*> NodesInAddOrder() const;
+  bool NodeExists(const QString& key) const;
+
+  // Every panel of the two panel strips without a border, the first panel of each shown.
+  void ResetPanels();
+  // Places of the first global panel and of the first part panel, in window coordinates.
+  QPoint GlobalPanelOrigin() const;
+  QPoint PartPanelOrigin() const;
+
+  // Third status bar panel: the image cache mode.
+  void SetModeText(const QString& text);
+  QLabel* StatusPanel(int index) const;
+
+  CaptionProgressBar& DrawProgress();
+
+  // The game folder box in bright red and bold while its folder is unusable, else normal.
+  void SetGameFolderBoxError(bool error);
+
+ signals:
+  // The game folder box txtC2Dir lost the focus.
+  void gameFolderBoxLeft();
+  // The window is being closed; the owner runs the shutdown from here.
+  void unloading();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FillGlobalLists();
+  void SetUpCanvas();
+  void SetUpStatusBar();
+  void SetUpGreenBoxes();
+  void TagTabs();
+  void SetApplyMask(bool checked);
+  void FixSizeAndCentre();
+
+  std::unique_ptr<Ui::frmMain> ui_;
+  QLabel* statusPanels_[3] = {nullptr, nullptr, nullptr};
+  QPalette gameFolderNormalPalette_;
+};
+
+}  // namespace kav

@@ -1,0 +1,171 @@
+#include "ui/main_controller.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "editor/game_folder_box.h"
+#include "ui/frm_c3dir.h"
+#include "ui/frm_main.h"
+#include "ui/frm_select_dir.h"
+#include "ui/frm_splash.h"
+#include "ui/log_window.h"
+#include "ui_frm_main.h"
+
+namespace kav {
+
+namespace {
+
+void SelectByData(QComboBox* list, int32_t value) {
+  int index = list->findData(value);
+  if (index >= 0) list->setCurrentIndex(index);
+}
+
+}  // namespace
+
+MainController::MainController(const std::filesystem::path& programFolder, StartupOptions options,
+                               SettingsStore& store, PlatformServices& services)
+    : RunModal([](QDialog& dialog) { dialog.exec(); }),
+      store_(store),
+      services_(services),
+      log_(services, programFolder / "kavelstrum.log"),
+      logWindow_(std::make_unique<LogWindowManager>(
+          log_, store, [this] { return state_.FatalError; }, [this] { UnloadAllWindows(); })),
+      main_(std::make_unique<frmMain>()),
+      startup_(state_, *this, store, log_, services, std::move(options)) {
+  ConnectCommands();
+}
+
+MainController::~MainController() = default;
+
+void MainController::Start() { startup_.Load(); }
+
+void MainController::ConnectCommands() {
+  Ui::frmMain* ui = main_->ui();
+  connect(main_.get(), &frmMain::gameFolderBoxLeft, this, &MainController::txtC2Dir_LostFocus);
+  connect(main_.get(), &frmMain::unloading, this, &MainController::MainWindowUnloading);
+  connect(ui->cmdBrowseC3Dir, &QPushButton::clicked, this, &MainController::cmdBrowseC3Dir_Click);
+  connect(ui->cmdRescan, &QPushButton::clicked, this, [this] { startup_.Rescan(); });
+  connect(ui->cmdLog, &QPushButton::clicked, this, [this] { logWindow_->Show(); });
+}
+
+ProgressBar& MainController::ShowSplash() {
+  if (!splash_) splash_ = std::make_unique<frmSplash>();
+  splash_->ShowCentred();
+  return splash_->Progress();
+}
+
+void MainController::UnloadSplash() { splash_.reset(); }
+
+void MainController::SelectFirstHair() { main_->ui()->cmbHair->setCurrentIndex(0); }
+
+void MainController::PanelOrigins(int32_t& globalX, int32_t& globalY, int32_t& partX, int32_t& partY) {
+  QPoint global = main_->GlobalPanelOrigin();
+  QPoint part = main_->PartPanelOrigin();
+  globalX = global.x();
+  globalY = global.y();
+  partX = part.x();
+  partY = part.y();
+}
+
+bool MainController::AutoSetChecked() { return main_->ui()->chkAutosave->isChecked(); }
+void MainController::SetAutoSet(bool checked) { main_->ui()->chkAutosave->setChecked(checked); }
+bool MainController::AutoRedrawChecked() { return main_->ui()->chkAutoredraw->isChecked(); }
+void MainController::SetAutoRedraw(bool checked) { main_->ui()->chkAutoredraw->setChecked(checked); }
+
+std::optional<std::string> MainController::AskGameFolder(const std::string& folder) {
+  if (!c3Dialog_) c3Dialog_ = std::make_unique<frmC3Dir>(log_, main_.get());
+  c3Dialog_->SetFolderText(QString::fromStdString(folder));
+  RunModal(*c3Dialog_);
+  if (c3Dialog_->Tag() != "OK") return std::nullopt;
+  return c3Dialog_->FolderText().toStdString();
+}
+
+void MainController::UnloadFolderDialogs() { c3Dialog_.reset(); }
+
+void MainController::ClearLogList() { logWindow_->ClearList(); }
+
+void MainController::LoadLogSettings() {
+  log_.LoadLogSettings(store_);
+  if (logWindow_->Loaded()) logWindow_->Window()->Refresh();
+}
+
+void MainController::UnloadLogWindow() { logWindow_->Unload(); }
+
+void MainController::ShowGameFolder(const std::string& folder) {
+  main_->ui()->txtC2Dir->setText(QString::fromStdString(folder));
+  main_->SetGameFolderBoxError(false);
+}
+
+void MainController::SetUpMainWindow(const std::string& caption) {
+  main_->ui()->picImage->resize(1, 1);
+  main_->setWindowTitle(QString::fromStdString(caption));
+}
+
+void MainController::ResetPanels() { main_->ResetPanels(); }
+
+void MainController::SelectAgeAndFace(int32_t age, int32_t face) {
+  SelectByData(main_->ui()->cmbAge, age);
+  SelectByData(main_->ui()->cmbFace, face);
+}
+
+void MainController::GenerateTree(const BodyPartTable& bodyParts) { main_->GenerateTree(bodyParts); }
+
+ApplyMask MainController::CurrentApplyMask() {
+  Ui::frmMain* ui = main_->ui();
+  return ApplyMask{ui->chkSetBreed->isChecked(),    ui->chkSetVisible->isChecked(),
+                   ui->chkSetPosition->isChecked(), ui->chkSetXOffset->isChecked(),
+                   ui->chkSetYOffset->isChecked(),  ui->chkSetPigment->isChecked()};
+}
+
+void MainController::SelectFirstTreeNode() {
+  QList<QTreeWidgetItem*> nodes = main_->NodesInAddOrder();
+  if (!nodes.isEmpty()) main_->ui()->tvParts->setCurrentItem(nodes.first());
+}
+
+void MainController::ShowMainWindow() { main_->show(); }
+void MainController::HideMainWindow() { main_->hide(); }
+
+void MainController::UnloadWindowsForRescan() {
+  c3Dialog_.reset();
+  splash_.reset();
+}
+
+void MainController::UnloadWindowsForShutdown() { c3Dialog_.reset(); }
+
+void MainController::UnloadAllWindows() {
+  splash_.reset();
+  main_->hide();
+  c3Dialog_.reset();
+  logWindow_->Unload();
+  EndProgram();
+}
+
+void MainController::EndProgram() {
+  ended_ = true;
+  QCoreApplication::quit();
+}
+
+void MainController::MainWindowUnloading() {
+  startup_.Shutdown();
+  EndProgram();
+}
+
+void MainController::txtC2Dir_LostFocus() {
+  QLineEdit* box = main_->ui()->txtC2Dir;
+  GameFolderBoxResult result = GameFolderBoxLostFocus(box->text().toStdString(), state_, log_);
+  box->setText(QString::fromStdString(result.boxText));
+  if (result.changed) main_->SetGameFolderBoxError(result.error);
+  if (result.beep) services_.Beep();
+}
+
+void MainController::cmdBrowseC3Dir_Click() {
+  frmSelectDir browser(log_, main_.get());
+  RunModal(browser);
+  if (!browser.sDirectory.isEmpty()) main_->ui()->txtC2Dir->setText(browser.sDirectory);
+}
+
+}  // namespace kav

@@ -1,0 +1,95 @@
+// Owns the program's windows and shared state for one run and plays the windows' part in the
+// load sequence: the splash, the game-folder dialog, the log window and the main window. It
+// connects the main window's commands to the program's work.
+#pragma once
+
+#include <QObject>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "core/app_state.h"
+#include "core/log.h"
+#include "core/services.h"
+#include "core/settings_store.h"
+#include "editor/startup.h"
+
+class QDialog;
+
+namespace kav {
+
+class frmMain;
+class frmSplash;
+class frmC3Dir;
+class LogWindowManager;
+
+class MainController : public QObject, public StartupHost {
+  Q_OBJECT
+ public:
+  MainController(const std::filesystem::path& programFolder, StartupOptions options, SettingsStore& store,
+                 PlatformServices& services);
+  ~MainController() override;
+
+  // Runs the load sequence.
+  void Start();
+
+  frmMain& MainWindow() { return *main_; }
+  AppState& State() { return state_; }
+  Log& GetLog() { return log_; }
+  LogWindowManager& LogWindow() { return *logWindow_; }
+  Startup& Sequence() { return startup_; }
+  bool SplashLoaded() const { return splash_ != nullptr; }
+  // True once the program has ended its run (shutdown done, or every window unloaded).
+  bool Ended() const { return ended_; }
+
+  // Shows a dialog modally; tests replace it so that nothing waits on a user.
+  std::function<void(QDialog&)> RunModal;
+
+  // StartupHost
+  ProgressBar& ShowSplash() override;
+  void UnloadSplash() override;
+  void SelectFirstHair() override;
+  void PanelOrigins(int32_t& globalX, int32_t& globalY, int32_t& partX, int32_t& partY) override;
+  bool AutoSetChecked() override;
+  void SetAutoSet(bool checked) override;
+  bool AutoRedrawChecked() override;
+  void SetAutoRedraw(bool checked) override;
+  std::optional<std::string> AskGameFolder(const std::string& folder) override;
+  void UnloadFolderDialogs() override;
+  void ClearLogList() override;
+  void LoadLogSettings() override;
+  void UnloadLogWindow() override;
+  void ShowGameFolder(const std::string& folder) override;
+  void SetUpMainWindow(const std::string& caption) override;
+  void ResetPanels() override;
+  void SelectAgeAndFace(int32_t age, int32_t face) override;
+  void GenerateTree(const BodyPartTable& bodyParts) override;
+  ApplyMask CurrentApplyMask() override;
+  void SelectFirstTreeNode() override;
+  void ShowMainWindow() override;
+  void HideMainWindow() override;
+  void UnloadWindowsForRescan() override;
+  void UnloadWindowsForShutdown() override;
+
+ private:
+  void ConnectCommands();
+  // After a fatal error, closing the log window unloads every window and ends the program.
+  void UnloadAllWindows();
+  void EndProgram();
+  void txtC2Dir_LostFocus();
+  void cmdBrowseC3Dir_Click();
+  void MainWindowUnloading();
+
+  SettingsStore& store_;
+  PlatformServices& services_;
+  AppState state_;
+  Log log_;
+  std::unique_ptr<LogWindowManager> logWindow_;
+  std::unique_ptr<frmMain> main_;
+  std::unique_ptr<frmSplash> splash_;
+  std::unique_ptr<frmC3Dir> c3Dialog_;
+  Startup startup_;
+  bool ended_ = false;
+};
+
+}  // namespace kav

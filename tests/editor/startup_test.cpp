@@ -1,0 +1,278 @@
+#include "editor/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+
+#include "support/fakes.h"
+#include "support/temp_dir.h"
+
+namespace kav {
+namespace {
+
+using kavtest::FakeProgressBar;
+using kavtest::FakeServices;
+using kavtest::RecordingLog;
+using kavtest::TempDir;
+
+// Plays the windows: records what the sequence asks of them, in order.
+class FakeHost : public StartupHost {
+ public:
+  ProgressBar& ShowSplash() override { Note("ShowSplash"); return splash; }
+  void UnloadSplash() override { Note("UnloadSplash"); }
+  void SelectFirstHair() override { Note("SelectFirstHair"); }
+  void PanelOrigins(int32_t& gx, int32_t& gy, int32_t& px, int32_t& py) override {
+    Note("PanelOrigins");
+    gx = 10; gy = 20; px = 30; py = 40;
+  }
+  bool AutoSetChecked() override { return autoSet; }
+  void SetAutoSet(bool checked) override { autoSet = checked; }
+  bool AutoRedrawChecked() override { return autoRedraw; }
+  void SetAutoRedraw(bool checked) override { autoRedraw = checked; }
+  std::optional<std::string> AskGameFolder(const std::string& folder) override {
+    Note("AskGameFolder");
+    asked.push_back(folder);
+    if (answers.empty()) return std::nullopt;
+    std::optional<std::string> answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  void UnloadFolderDialogs() override { Note("UnloadFolderDialogs"); }
+  void ClearLogList() override { Note("ClearLogList"); }
+  void LoadLogSettings() override { Note("LoadLogSettings"); }
+  void UnloadLogWindow() override { Note("UnloadLogWindow"); }
+  void ShowGameFolder(const std::string& folder) override { Note("ShowGameFolder"); shownFolder = folder; }
+  void SetUpMainWindow(const std::string& text) override { Note("SetUpMainWindow"); caption = text; }
+  void ResetPanels() override { Note("ResetPanels"); }
+  void SelectAgeAndFace(int32_t a, int32_t f) override { Note("SelectAgeAndFace"); age = a; face = f; }
+  void GenerateTree(const BodyPartTable& parts) override { Note("GenerateTree"); treeParts = CataloguePartCount(parts); }
+  ApplyMask CurrentApplyMask() override { return mask; }
+  void SelectFirstTreeNode() override { Note("SelectFirstTreeNode"); }
+  void ShowMainWindow() override { Note("ShowMainWindow"); mainVisible = true; }
+  void HideMainWindow() override { Note("HideMainWindow"); mainVisible = false; }
+  void UnloadWindowsForRescan() override { Note("UnloadWindowsForRescan"); }
+  void UnloadWindowsForShutdown() override { Note("UnloadWindowsForShutdown"); }
+
+  int Count(const std::string& event) const { return static_cast<int>(std::count(events.begin(), events.end(), event)); }
+  int Position(const std::string& event) const {
+    auto it = std::find(events.begin(), events.end(), event);
+    return it == events.end() ? -1 : static_cast<int>(it - events.begin());
+  }
+
+  void Note(const std::string& event) { events.push_back(event); }
+  std::vector<std::string> events;
+  FakeProgressBar splash;
+  std::deque<std::optional<std::string>> answers;
+  std::vector<std::string> asked;
+  bool autoSet = false, autoRedraw = false, mainVisible = false;
+  std::string shownFolder, caption;
+  int32_t age = -1, face = -1;
+  int treeParts = 0;
+  ApplyMask mask;
+};
+
+class StartupTest : public ::testing::Test {
+ protected:
+  StartupTest() {
+    game.MakeDir("Body Data");
+    good = game.str();
+  }
+  Startup Make(StartupOptions options = {}) {
+    if (options.defaultC3Dir.empty()) options.defaultC3Dir = (nowhere.path() / "Creatures 3").string();
+    return Startup(state, host, store, log, services, options);
+  }
+
+  TempDir game, nowhere;
+  std::string good;
+  AppState state;
+  FakeHost host;
+  MemorySettingsStore store;
+  RecordingLog log;
+  FakeServices services;
+};
+
+TEST_F(StartupTest, CancellingTheGameFolderDialogStopsWithAFatalError) {
+  Startup startup = Make();
+  startup.Load();
+
+  EXPECT_TRUE(state.FatalError);
+  EXPECT_FALSE(state.InitDone);
+  EXPECT_FALSE(host.mainVisible);
+  EXPECT_EQ(host.Count("ShowMainWindow"), 0);
+  EXPECT_EQ(host.Count("UnloadSplash"), 0) << "the splash stays on screen";
+  ASSERT_EQ(host.asked.size(), 1u);
+  EXPECT_EQ(host.asked[0], (nowhere.path() / "Creatures 3").string()) << "an empty store gives the default folder";
+  EXPECT_TRUE(log.Contains(1, "Load: Can't continue without a valid C3 directory"));
+
+  // Closing the main window after a fatal error saves nothing.
+  startup.Shutdown();
+  EXPECT_TRUE(store.Values().empty());
+  EXPECT_EQ(host.Count("UnloadLogWindow"), 0);
+}
+
+TEST_F(StartupTest, DialogIsShownAgainUntilAUsableFolderIsGiven) {
+  host.answers = {std::string(nowhere.str() + "/not-a-game"), std::string(good + "/")};
+  Startup startup = Make();
+  startup.Load();
+
+  ASSERT_FALSE(state.FatalError);
+  EXPECT_EQ(host.asked.size(), 2u);
+  EXPECT_EQ(state.C3Dir, good) << "the trailing separator is dropped";
+  EXPECT_EQ(host.shownFolder, good);
+  EXPECT_TRUE(state.InitDone);
+  EXPECT_TRUE(state.FirstLoadDone);
+  EXPECT_TRUE(host.mainVisible);
+}
+
+TEST_F(StartupTest, ASuccessfulLoadRunsItsStagesInOrder) {
+  store.SaveSetting("Config", "C3Dir", good);
+  Startup startup = Make();
+  startup.Load();
+
+  EXPECT_EQ(host.Count("AskGameFolder"), 0);
+  const std::vector<std::string> order = {"ShowSplash",    "SelectFirstHair",  "PanelOrigins",    "ClearLogList",
+                                          "UnloadFolderDialogs", "LoadLogSettings", "ShowGameFolder",
+                                          "SetUpMainWindow", "ResetPanels",     "SelectAgeAndFace", "GenerateTree",
+                                          "UnloadSplash",  "SelectFirstTreeNode", "ShowMainWindow"};
+  int last = -1;
+  for (const std::string& event : order) {
+    int at = host.Position(event);
+    EXPECT_GT(at, last) << event;
+    last = at;
+  }
+  EXPECT_EQ(host.caption, "Kavelstrum 1.0.21 beta");
+  EXPECT_EQ(host.age, 4);
+  EXPECT_EQ(host.face, 0);
+  EXPECT_EQ(host.treeParts, 17);
+  EXPECT_EQ(services.eventRounds, 4);
+  EXPECT_EQ(state.ImagesSubdir, "/images");
+  EXPECT_EQ(state.BodyDataSubdir, "/body data");
+  EXPECT_EQ(state.InitGX, 10);
+  EXPECT_EQ(state.InitPY, 40);
+
+  // Eight steps against a maximum of eight.
+  EXPECT_EQ(host.splash.max, 8);
+  EXPECT_EQ(host.splash.value, 8);
+
+  const std::string rule(55, '-');
+  std::vector<std::string> texts = log.Texts();
+  auto banner = std::find(texts.begin(), texts.end(), rule);
+  ASSERT_NE(banner, texts.end());
+  ASSERT_GE(texts.end() - banner, 3);
+  EXPECT_EQ(banner[1], "Kavelstrum 1.0.21 beta");
+  EXPECT_EQ(banner[2], rule);
+  EXPECT_EQ(log.lines[banner - texts.begin()].level, 0);
+  EXPECT_TRUE(log.Contains(2, "General init"));
+  EXPECT_EQ(log.lines.back(), (kavtest::LogLine{0, "Init done"}));
+
+  // The tables start from their defaults.
+  EXPECT_EQ(state.BodyParts[0].Name, "Body");
+  EXPECT_EQ(state.ZOrderTable[0][4], 0);
+  for (const auto& breed : state.ATTIndex)
+    for (const auto& digit : breed)
+      for (int16_t set : digit) ASSERT_EQ(set, -1);
+}
+
+TEST_F(StartupTest, StoredCheckBoxesAreRestoredAndSavedBack) {
+  store.SaveSetting("Config", "C3Dir", good);
+  store.SaveSetting("Config", "AutoSet", "1");
+  Startup startup = Make();
+  startup.Load();
+  EXPECT_TRUE(host.autoSet);
+  EXPECT_FALSE(host.autoRedraw) << "an absent key keeps the check box as it is";
+
+  host.autoRedraw = true;
+  startup.Shutdown();
+  EXPECT_EQ(store.GetSetting("Config", "AutoSet", ""), "1");
+  EXPECT_EQ(store.GetSetting("Config", "AutoRedraw", ""), "1");
+  EXPECT_EQ(store.GetSetting("Config", "C3Dir", ""), good);
+  EXPECT_TRUE(log.Contains(2, "Saving settings"));
+  EXPECT_TRUE(log.Contains(2, "Terminating"));
+  EXPECT_LT(host.Position("UnloadWindowsForShutdown"), host.Position("UnloadLogWindow"));
+}
+
+TEST_F(StartupTest, GameFolderFromTheCommandLineIsTestedUsedAndStored) {
+  store.SaveSetting("Config", "C3Dir", nowhere.str());
+  Startup startup = Make({.defaultC3Dir = "", .gameDirOverride = good});
+  startup.Load();
+  EXPECT_EQ(host.Count("AskGameFolder"), 0);
+  EXPECT_EQ(state.C3Dir, good);
+  startup.Shutdown();
+  EXPECT_EQ(store.GetSetting("Config", "C3Dir", ""), good);
+
+  // A folder on the command line that is no game folder goes through the dialog like any other.
+  AppState other;
+  FakeHost otherHost;
+  Startup second(other, otherHost, store, log, services, {.defaultC3Dir = "", .gameDirOverride = nowhere.str()});
+  second.Load();
+  ASSERT_EQ(otherHost.asked.size(), 1u);
+  EXPECT_EQ(otherHost.asked[0], nowhere.str());
+  EXPECT_TRUE(other.FatalError);
+}
+
+TEST_F(StartupTest, RescanSavesClearsTheCountsAndLoadsAgainHonouringTheGreenBoxes) {
+  store.SaveSetting("Config", "C3Dir", good);
+  store.SaveSetting("Preload", "ImageFileCount", "120");
+  store.SaveSetting("Preload", "ATTFileCount", "30");
+  Startup startup = Make();
+  startup.Load();
+  ASSERT_TRUE(state.InitDone);
+
+  PartSettings& thigh = state.PartSettingsTable[2];
+  thigh.Visible = false;
+  thigh.Pose = 7;
+  thigh.XOffset = 5;
+  host.mask.Visible = false;  // the user cleared the "Visible" group's box
+  host.events.clear();
+
+  startup.Rescan();
+  EXPECT_EQ(store.GetSetting("Preload", "ImageFileCount", ""), "-1");
+  EXPECT_EQ(store.GetSetting("Preload", "ATTFileCount", ""), "-1");
+  EXPECT_TRUE(log.Contains(2, "Rescan: Unloading..."));
+  EXPECT_TRUE(log.Contains(2, "Rescan: Restarting..."));
+  const std::vector<std::string> order = {"UnloadWindowsForRescan", "UnloadLogWindow", "HideMainWindow",
+                                          "ShowSplash", "ShowMainWindow"};
+  int last = -1;
+  for (const std::string& event : order) {
+    int at = host.Position(event);
+    EXPECT_GT(at, last) << event;
+    last = at;
+  }
+  EXPECT_EQ(host.Count("PanelOrigins"), 0) << "the panel places of the first load are kept";
+  EXPECT_TRUE(state.InitDone);
+  EXPECT_FALSE(thigh.Visible) << "an unchecked group keeps its value";
+  EXPECT_EQ(thigh.Pose, 0);
+  EXPECT_EQ(thigh.XOffset, 0);
+}
+
+TEST(ResetToDefaultsTest, OnlyTheCheckedGroupsReturnToTheirDefaults) {
+  PartSettings record;
+  record.Breed = "Q";
+  record.SpeciesGender = 5;
+  record.Visible = false;
+  record.Pose = 3;
+  record.XOffset = -4;
+  record.YOffset = 9;
+  record.Pigments[0].Effect = kEffectTint;
+  record.Pigments[0].Signature = "$200|$";
+
+  PartSettings untouched = record;
+  ResetToDefaults(untouched, ApplyMask{false, false, false, false, false, false});
+  EXPECT_EQ(untouched.Breed, "Q");
+  EXPECT_EQ(untouched.Pigments[0].Effect, kEffectTint);
+
+  ApplyMask breedAndPigment{true, false, false, false, false, true};
+  ResetToDefaults(record, breedAndPigment);
+  EXPECT_EQ(record.Breed, "A");
+  EXPECT_EQ(record.SpeciesGender, 0);
+  EXPECT_EQ(record.Pigments[0].Effect, 0);
+  EXPECT_EQ(record.Pigments[0].Signature, "") << "a reset leaves the signature empty, not \"$\"";
+  EXPECT_FALSE(record.Visible);
+  EXPECT_EQ(record.Pose, 3);
+  EXPECT_EQ(record.XOffset, -4);
+  EXPECT_EQ(record.YOffset, 9);
+}
+
+}  // namespace
+}  // namespace kav
