@@ -1,6 +1,7 @@
 // The window program: parses the command line, finds the program folder and runs the main
 // window's load sequence.
 #include <QApplication>
+#include <cstdio>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QStandardPaths>
@@ -11,6 +12,32 @@
 #include "ui/qt_services.h"
 
 int main(int argc, char** argv) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      "Kavelstrum composes a picture of a Creatures 3 creature from the game's body-part sprites.");
+  QCommandLineOption help({"h", "help"}, "Displays help on commandline options.");
+  QCommandLineOption version({"v", "version"}, "Displays version information.");
+  QCommandLineOption gameDir("game-dir",
+                             "Use DIR as the game folder for this run. It is tested like a folder chosen in the "
+                             "game-folder dialog and remembered when the program closes.",
+                             "DIR");
+  parser.addOptions({help, version, gameDir});
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  // Read before any window exists, so that --help works without a display.
+  if (!parser.parse(arguments)) {
+    std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
+    return 2;
+  }
+  if (parser.isSet(help)) {
+    std::printf("Usage: kavelstrum [options]\n%s", qPrintable(parser.helpText().section('\n', 1)));
+    return 0;
+  }
+  if (parser.isSet(version)) {
+    std::printf("Kavelstrum %s\n", kav::VersionText().c_str());
+    return 0;
+  }
+
   QApplication app(argc, argv);
   QApplication::setOrganizationName("Kavelstrum");
   QApplication::setApplicationName("Kavelstrum");
@@ -18,18 +45,6 @@ int main(int argc, char** argv) {
   // The program ends when the main window is closed, or when the log window is closed after a
   // fatal error; not when the last visible window happens to go.
   QApplication::setQuitOnLastWindowClosed(false);
-
-  QCommandLineParser parser;
-  parser.setApplicationDescription(
-      "Kavelstrum composes a picture of a Creatures 3 creature from the game's body-part sprites.");
-  parser.addHelpOption();
-  parser.addVersionOption();
-  QCommandLineOption gameDir("game-dir",
-                             "Use DIR as the game folder for this run. It is tested like a folder chosen in the "
-                             "game-folder dialog and remembered when the program closes.",
-                             "DIR");
-  parser.addOption(gameDir);
-  parser.process(app);
 
   kav::StartupOptions options;
   options.defaultC3Dir = kav::DefaultC3Dir(QDir::homePath().toStdString());
