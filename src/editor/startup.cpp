@@ -1,7 +1,15 @@
 #include "editor/startup.h"
 
+#include "core/numbers.h"
 #include "core/platform_paths.h"
 #include "core/version.h"
+#include "datafiles/breed_names_file.h"
+#include "datafiles/pigment_presets_file.h"
+#include "datafiles/positions_file.h"
+#include "datafiles/zorder_file.h"
+#include "gamedata/att_cache.h"
+#include "gamedata/att_files.h"
+#include "gamedata/breeds.h"
 #include "gamedata/game_folder.h"
 
 namespace kav {
@@ -11,6 +19,11 @@ namespace {
 const std::string kConfig = "Config";
 const std::string kPreload = "Preload";
 const std::string kBannerRule(55, '-');
+
+// A stored count, read as a number; -1 when absent.
+double StoredCount(SettingsStore& store, const std::string& key) {
+  return LeadingNumber(store.GetSetting(kPreload, key, "-1"));
+}
 
 }  // namespace
 
@@ -69,6 +82,7 @@ void Startup::Load() {
   services_.ProcessEvents();
 
   log_.dLog(2, "General init");
+  InitBitTable(bitTable_);
   progress.Advance(1);
 
   InitCatalogue(state_.BodyParts, state_.SpeciesNames, state_.IsMale, state_.ZOrderTable);
@@ -79,14 +93,33 @@ void Startup::Load() {
   host_.GenerateTree(state_.BodyParts);
   progress.Advance(1);
 
-  // The tool's data files.
+  // The tool's data files: the poses, breed names and drawing order are required.
+  Context context = MakeContext();
+  log_.dLog(2, "Loading positions");
+  LoadPositions(context);
+  host_.ShowPoseList();
+  host_.ShowBreedList();
   progress.Advance(1);
+  log_.dLog(2, "Loading pigmenting presets");
+  LoadPigmentPresets(context);
   if (state_.FatalError) {
     host_.HideMainWindow();
     return;
   }
   progress.Advance(1);
+  log_.dLog(2, "Loading breeds");
+  LoadBreedNames(context);
+  if (state_.FatalError) {
+    host_.HideMainWindow();
+    return;
+  }
   progress.Advance(1);
+  log_.dLog(2, "Loading ZOrder");
+  LoadZOrder(context);
+  if (state_.FatalError) {
+    host_.HideMainWindow();
+    return;
+  }
 
   // Every part back to the defaults of the checked field groups.
   progress.Advance(1);
@@ -96,6 +129,9 @@ void Startup::Load() {
   FillATTIndex(state_.ATTIndex, -1);
   progress.Advance(1);
 
+  DetectBreeds(progress);
+  LoadAttachments(progress);
+
   host_.UnloadSplash();
   host_.SelectFirstTreeNode();
   host_.ShowMainWindow();
@@ -103,6 +139,70 @@ void Startup::Load() {
   log_.dLog(0, "Init done");
   state_.InitDone = true;
   state_.FirstLoadDone = true;
+}
+
+Context Startup::MakeContext() { return Context{state_, log_, services_, host_, options_.programFolder}; }
+
+void Startup::DetectBreeds(ProgressBar& progress) {
+  Context context = MakeContext();
+  progress.SetValue(0);
+  progress.SetMax(26);
+  progress.SetCaption("Detecting installed breeds");
+  const std::string pattern = state_.C3Dir + state_.ImagesSubdir + kPathSeparator + "????.c16";
+  const int32_t imageFiles = CountFiles(pattern, 0, log_);
+  if (imageFiles != StoredCount(store_, "ImageFileCount")) {
+    log_.dLog(2, "Searching for breeds");
+    LocateBreeds(context, progress);
+  } else {
+    log_.dLog(2, "Using saved breed list");
+    if (LoadBreeds(context)) {
+      progress.SetValue(progress.Max());
+      services_.ProcessEvents();
+    } else {
+      log_.dLog(1, "Could not load saved breed list");
+      log_.dLog(2, "Searching for breeds");
+      LocateBreeds(context, progress);
+    }
+  }
+  host_.ShowBreedList();
+  store_.SaveSetting(kPreload, "ImageFileCount", std::to_string(CountFiles(pattern, 0, log_)));
+}
+
+void Startup::LoadAttachments(ProgressBar& progress) {
+  Context context = MakeContext();
+  progress.SetCaption("Loading ATT files");
+  progress.SetValue(0);
+  const int32_t headFiles = CountHeadATTFiles(context);
+
+  const std::filesystem::path dataFolder = options_.programFolder / "data";
+  const std::filesystem::path indexFile = dataFolder / "ATTIndex.DAT";
+  const std::filesystem::path valuesFile = dataFolder / "ATTs.DAT";
+  bool indexLoaded = true, valuesLoaded = true;
+  const bool countUnchanged = headFiles == StoredCount(store_, "ATTFileCount");
+  if (countUnchanged) {
+    log_.dLog(2, "Using saved ATT data");
+    indexLoaded = LoadArray(indexFile, state_.ATTIndex);
+    valuesLoaded = LoadArray4D(valuesFile, state_.ATTs);
+    if (!indexLoaded || !valuesLoaded) log_.dLog(1, "Could not load saved ATT data");
+  }
+  if (countUnchanged && indexLoaded && valuesLoaded) return;
+
+  log_.dLog(2, "Loading ATTs");
+  store_.SaveSetting(kPreload, "ATTFileCount", std::to_string(headFiles));
+  LoadAllATTs(context, progress, headFiles);
+
+  progress.SetCaption("Saving data");
+  progress.SetValue(0);
+  progress.SetMax(2);
+  log_.dLog(2, "Writing ATT data");
+  std::error_code ignored;
+  std::filesystem::create_directory(dataFolder, ignored);
+  const bool indexSaved = SaveArray(indexFile, state_.ATTIndex);
+  progress.SetValue(1);
+  const bool valuesSaved = SaveArray4D(valuesFile, state_.ATTs);
+  progress.SetValue(2);
+  services_.ProcessEvents();
+  if (!indexSaved || !valuesSaved) log_.dLog(1, "Could not save ATT data");
 }
 
 void Startup::Rescan() {
@@ -128,6 +228,14 @@ void Startup::Shutdown() {
 
 void Startup::SaveAll() {
   // Each save stands on its own: one that fails is logged by its writer and the rest still run.
+  Context context = MakeContext();
+  log_.dLog(2, "Saving ZOrder");
+  SaveZOrder(context);
+  log_.dLog(2, "Saving breed names");
+  SaveBreedNames(context);
+  host_.ShowBreedList();  // the entries' texts were tidied from the names
+  log_.dLog(2, "Saving breed list");
+  SaveBreeds(context);
   SaveSettings();
 }
 

@@ -8,13 +8,17 @@
 #include <string>
 
 #include "core/app_state.h"
+#include "core/context.h"
 #include "core/services.h"
 #include "core/settings_store.h"
 #include "editor/apply_settings.h"
+#include "render/bit_table.h"
 
 namespace kav {
 
-class StartupHost {
+// The windows as the load sequence sees them. The log window part (popup option, showing it) is
+// what the loaders of the required files use when they fail.
+class StartupHost : public LogWindowControl {
  public:
   virtual ~StartupHost() = default;
 
@@ -48,6 +52,9 @@ class StartupHost {
   virtual void ResetPanels() = 0;
   virtual void SelectAgeAndFace(int32_t age, int32_t face) = 0;
   virtual void GenerateTree(const BodyPartTable& bodyParts) = 0;
+  // The pose list and the breed list show their models again.
+  virtual void ShowPoseList() = 0;
+  virtual void ShowBreedList() = 0;
   virtual ApplyMask CurrentApplyMask() = 0;
   // Selects the first node of the part tree and handles it as a click.
   virtual void SelectFirstTreeNode() = 0;
@@ -65,6 +72,7 @@ class StartupHost {
 struct StartupOptions {
   std::string defaultC3Dir;                    // used when the store holds no game folder
   std::optional<std::string> gameDirOverride;  // a folder given on the command line, first load only
+  std::filesystem::path programFolder;         // the tool's files, the caches and the log live here
 };
 
 class Startup {
@@ -82,7 +90,13 @@ class Startup {
   void Shutdown();
   void SaveAll();
 
+  Context MakeContext();
+  const BitTable& Bits() const { return bitTable_; }
+
  private:
+  // Breed detection, then the attachment tables from their cache or from every attachment file.
+  void DetectBreeds(ProgressBar& progress);
+  void LoadAttachments(ProgressBar& progress);
   void SaveSettings();
 
   AppState& state_;
@@ -91,6 +105,7 @@ class Startup {
   LogSink& log_;
   PlatformServices& services_;
   StartupOptions options_;
+  BitTable bitTable_;
 };
 
 }  // namespace kav

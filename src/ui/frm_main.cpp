@@ -75,6 +75,7 @@ frmMain::frmMain(QWidget* parent)
 
   FillGlobalLists();
   SetUpCanvas();
+  SetUpImagePage();
   SetUpStatusBar();
   SetUpGreenBoxes();
   TagTabs();

@@ -11,20 +11,26 @@
 #include <QPoint>
 #include <QString>
 #include <QWidget>
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "core/catalogue.h"
 #include "core/part_settings.h"
+#include "output/size_mode.h"
 #include "ui/caption_progress_bar.h"
 
 class QTreeWidgetItem;
 class QLabel;
+class QSize;
 
 namespace Ui {
 class frmMain;
 }
 
 namespace kav {
+
+class Canvas;
 
 class frmMain : public QWidget {
   Q_OBJECT
@@ -64,6 +70,28 @@ class frmMain : public QWidget {
   // The game folder box in bright red and bold while its folder is unusable, else normal.
   void SetGameFolderBoxError(bool error);
 
+  // The canvas picImage, the Image page and the Load, Save and Clear buttons
+  // (defined in ui/image_page.cpp).
+  Canvas& GetCanvas();
+  // Size of the background picture in pixels; both 0 while there is none.
+  int32_t bgXSize = 0;
+  int32_t bgYSize = 0;
+  // The file dialogs dlgLoad and dlgSave: each returns the chosen path, or an empty text when
+  // the user cancelled. Tests replace them so that nothing waits on a user.
+  std::function<QString()> AskLoadPath;
+  std::function<QString()> AskSavePath;
+  SizeMode CurrentSizeMode() const;
+  // Inner size of the viewport picBlank in pixels.
+  QSize ViewportInnerSize() const;
+  // The size mode rule of a composition for the creature's extent: the canvas's size, tool tip
+  // and the scroll maxima. False (and nothing changed) when the canvas refuses the size.
+  bool ApplySizeMode(const CanvasExtent& extent);
+  void cmdLoad_Click();
+  void cmdSave_Click();
+  void cmdClear_Click();
+  void hscX_Change(int value);
+  void hscY_Change(int value);
+
  signals:
   // The game folder box txtC2Dir lost the focus.
   void gameFolderBoxLeft();
@@ -77,6 +105,7 @@ class frmMain : public QWidget {
  private:
   void FillGlobalLists();
   void SetUpCanvas();
+  void SetUpImagePage();
   void SetUpStatusBar();
   void SetUpGreenBoxes();
   void TagTabs();

@@ -13,6 +13,7 @@
 #include "ui/frm_select_dir.h"
 #include "ui/frm_splash.h"
 #include "ui/log_window.h"
+#include "ui/part_lists.h"
 #include "ui_frm_main.h"
 
 namespace kav {
@@ -22,6 +23,11 @@ namespace {
 void SelectByData(QComboBox* list, int32_t value) {
   int index = list->findData(value);
   if (index >= 0) list->setCurrentIndex(index);
+}
+
+StartupOptions WithProgramFolder(StartupOptions options, const std::filesystem::path& programFolder) {
+  options.programFolder = programFolder;
+  return options;
 }
 
 }  // namespace
@@ -35,7 +41,8 @@ MainController::MainController(const std::filesystem::path& programFolder, Start
       logWindow_(std::make_unique<LogWindowManager>(
           log_, store, [this] { return state_.FatalError; }, [this] { UnloadAllWindows(); })),
       main_(std::make_unique<frmMain>()),
-      startup_(state_, *this, store, log_, services, std::move(options)) {
+      breedList_(std::make_unique<BreedListView>(main_->ui()->lvBreed, state_.BreedList)),
+      startup_(state_, *this, store, log_, services, WithProgramFolder(std::move(options), programFolder)) {
   ConnectCommands();
 }
 
@@ -101,7 +108,7 @@ void MainController::ShowGameFolder(const std::string& folder) {
 }
 
 void MainController::SetUpMainWindow(const std::string& caption) {
-  main_->ui()->picImage->resize(1, 1);
+  main_->GetCanvas().SetSize(1, 1);
   main_->setWindowTitle(QString::fromStdString(caption));
 }
 
@@ -113,6 +120,14 @@ void MainController::SelectAgeAndFace(int32_t age, int32_t face) {
 }
 
 void MainController::GenerateTree(const BodyPartTable& bodyParts) { main_->GenerateTree(bodyParts); }
+
+void MainController::ShowPoseList() { FillPoseList(main_->ui()->lvPosition, state_.PoseList); }
+
+void MainController::ShowBreedList() { breedList_->Refill(); }
+
+bool MainController::PopupOnErrors() { return log_.Options().PopupOnErrors; }
+
+void MainController::ShowLogWindow() { logWindow_->Show(); }
 
 ApplyMask MainController::CurrentApplyMask() {
   Ui::frmMain* ui = main_->ui();

@@ -22,6 +22,7 @@ class frmMain;
 class frmSplash;
 class frmC3Dir;
 class LogWindowManager;
+class BreedListView;
 
 class MainController : public QObject, public StartupHost {
   Q_OBJECT
@@ -64,6 +65,10 @@ class MainController : public QObject, public StartupHost {
   void ResetPanels() override;
   void SelectAgeAndFace(int32_t age, int32_t face) override;
   void GenerateTree(const BodyPartTable& bodyParts) override;
+  void ShowPoseList() override;
+  void ShowBreedList() override;
+  bool PopupOnErrors() override;
+  void ShowLogWindow() override;
   ApplyMask CurrentApplyMask() override;
   void SelectFirstTreeNode() override;
   void ShowMainWindow() override;
@@ -88,6 +93,7 @@ class MainController : public QObject, public StartupHost {
   std::unique_ptr<frmMain> main_;
   std::unique_ptr<frmSplash> splash_;
   std::unique_ptr<frmC3Dir> c3Dialog_;
+  std::unique_ptr<BreedListView> breedList_;
   Startup startup_;
   bool ended_ = false;
 };

@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "support/fakes.h"
+#include "support/game_folder_builder.h"
 #include "support/temp_dir.h"
 
 namespace kav {
@@ -47,6 +48,10 @@ class FakeHost : public StartupHost {
   void ResetPanels() override { Note("ResetPanels"); }
   void SelectAgeAndFace(int32_t a, int32_t f) override { Note("SelectAgeAndFace"); age = a; face = f; }
   void GenerateTree(const BodyPartTable& parts) override { Note("GenerateTree"); treeParts = CataloguePartCount(parts); }
+  void ShowPoseList() override { Note("ShowPoseList"); }
+  void ShowBreedList() override { Note("ShowBreedList"); }
+  bool PopupOnErrors() override { return popup; }
+  void ShowLogWindow() override { Note("ShowLogWindow"); }
   ApplyMask CurrentApplyMask() override { return mask; }
   void SelectFirstTreeNode() override { Note("SelectFirstTreeNode"); }
   void ShowMainWindow() override { Note("ShowMainWindow"); mainVisible = true; }
@@ -65,7 +70,7 @@ class FakeHost : public StartupHost {
   FakeProgressBar splash;
   std::deque<std::optional<std::string>> answers;
   std::vector<std::string> asked;
-  bool autoSet = false, autoRedraw = false, mainVisible = false;
+  bool autoSet = false, autoRedraw = false, mainVisible = false, popup = true;
   std::string shownFolder, caption;
   int32_t age = -1, face = -1;
   int treeParts = 0;
@@ -75,15 +80,25 @@ class FakeHost : public StartupHost {
 class StartupTest : public ::testing::Test {
  protected:
   StartupTest() {
-    game.MakeDir("Body Data");
+    // Breed A as a male norn (head sprites for ages 2 and 4) and breed B as a female norn.
+    kavtest::GameFolderBuilder builder(game.path());
+    builder.AddSprite("a02a.c16");
+    builder.AddSprite("a04a.c16");
+    builder.AddSprite("a44b.c16");
+    builder.AddAttachment("a02a.att", "1 2\r\n");
+    builder.AddAttachment("a04a.att", "3 4\r\n");
+    builder.AddAttachment("b04a.att", "5 6 7 8\r\n");
+    builder.AddAttachment("a44b.att", "9 10\r\n");
     good = game.str();
+    kavtest::CopyShippedDataFiles(programFolder.path());
   }
   Startup Make(StartupOptions options = {}) {
     if (options.defaultC3Dir.empty()) options.defaultC3Dir = (nowhere.path() / "Creatures 3").string();
+    options.programFolder = programFolder.path();
     return Startup(state, host, store, log, services, options);
   }
 
-  TempDir game, nowhere;
+  TempDir game, nowhere, programFolder;
   std::string good;
   AppState state;
   FakeHost host;
@@ -145,15 +160,23 @@ TEST_F(StartupTest, ASuccessfulLoadRunsItsStagesInOrder) {
   EXPECT_EQ(host.age, 4);
   EXPECT_EQ(host.face, 0);
   EXPECT_EQ(host.treeParts, 17);
-  EXPECT_EQ(services.eventRounds, 4);
+  // Three rounds at the start, one after the panels, one per breed letter searched, one after
+  // the attachment cache was written.
+  EXPECT_EQ(services.eventRounds, 3 + 1 + 26 + 1);
   EXPECT_EQ(state.ImagesSubdir, "/images");
   EXPECT_EQ(state.BodyDataSubdir, "/body data");
   EXPECT_EQ(state.InitGX, 10);
   EXPECT_EQ(state.InitPY, 40);
 
-  // Eight steps against a maximum of eight.
-  EXPECT_EQ(host.splash.max, 8);
-  EXPECT_EQ(host.splash.value, 8);
+  // Eight steps against a maximum of eight, then the breed search, the attachment read and the
+  // writing of the attachment cache.
+  EXPECT_EQ(host.splash.captions,
+            (std::vector<std::string>{"Detecting installed breeds", "Loading ATT files", "Saving data"}));
+  EXPECT_EQ(host.splash.advances, 8 + 26 + 2 * 7);
+  EXPECT_EQ(host.splash.valuesAtCaption[1], 26);
+  EXPECT_EQ(host.splash.valuesAtCaption[2], 2 * 7) << "two breed-list entries, seven ages each";
+  EXPECT_EQ(host.splash.max, 2);
+  EXPECT_EQ(host.splash.value, 2);
 
   const std::string rule(55, '-');
   std::vector<std::string> texts = log.Texts();
@@ -163,15 +186,82 @@ TEST_F(StartupTest, ASuccessfulLoadRunsItsStagesInOrder) {
   EXPECT_EQ(banner[1], "Kavelstrum 1.0.21 beta");
   EXPECT_EQ(banner[2], rule);
   EXPECT_EQ(log.lines[banner - texts.begin()].level, 0);
-  EXPECT_TRUE(log.Contains(2, "General init"));
+  for (const char* stage : {"General init", "Loading positions", "Loading pigmenting presets", "Loading breeds",
+                            "Loading ZOrder", "Searching for breeds", "Loading ATTs", "Writing ATT data"})
+    EXPECT_TRUE(log.Contains(2, stage)) << stage;
   EXPECT_EQ(log.lines.back(), (kavtest::LogLine{0, "Init done"}));
 
-  // The tables start from their defaults.
+  // The tables: catalogue, the drawing order from its file (which draws the ears, unlike the
+  // defaults), the poses, the detected breeds and their attachment sets.
   EXPECT_EQ(state.BodyParts[0].Name, "Body");
-  EXPECT_EQ(state.ZOrderTable[0][4], 0);
-  for (const auto& breed : state.ATTIndex)
-    for (const auto& digit : breed)
-      for (int16_t set : digit) ASSERT_EQ(set, -1);
+  EXPECT_NE(std::find(state.ZOrderTable[0].begin(), state.ZOrderTable[0].end(), 14), state.ZOrderTable[0].end());
+  EXPECT_EQ(state.PoseList.size(), 16u);
+  ASSERT_EQ(state.BreedList.size(), 2u);
+  EXPECT_EQ(state.BreedList[0].Tag, "A0");
+  EXPECT_EQ(state.BreedList[0].Text, "[A] Meadow norn");
+  EXPECT_EQ(state.BreedList[1].Tag, "B4");
+  EXPECT_EQ(state.BreedList[1].Gender, "Female");
+  EXPECT_EQ(state.ATTIndex[0][0][2], 0) << "breed A, male norn, age 2: the first set";
+  EXPECT_EQ(state.ATTIndex[0][0][6], 1) << "ages without files take the nearest younger set";
+  EXPECT_EQ(state.ATTs.Get(1, 0, 0, 0), 3);
+  EXPECT_EQ(state.ATTs.Get(1, 1, 0, 3), 8) << "the body's file of the same breed, digit and age";
+  EXPECT_EQ(state.ATTIndex[1][4][4], 2);
+  EXPECT_EQ(store.GetSetting("Preload", "ImageFileCount", ""), "3");
+  EXPECT_EQ(store.GetSetting("Preload", "ATTFileCount", ""), "3");
+  EXPECT_TRUE(std::filesystem::exists(programFolder.path() / "data" / "ATTs.DAT"));
+  EXPECT_TRUE(std::filesystem::exists(programFolder.path() / "data" / "ATTIndex.DAT"));
+}
+
+TEST_F(StartupTest, ASecondStartUsesTheSavedBreedListAndAttachmentData) {
+  store.SaveSetting("Config", "C3Dir", good);
+  Make().Load();
+  const ATTIndexTable index = state.ATTIndex;
+  const std::vector<int16_t> values = state.ATTs.Values();
+
+  // Attachment files changed behind the program's back are not read again: the caches are used.
+  std::filesystem::remove(game.path() / "Body Data" / "b04a.att");
+  AppState second;
+  RecordingLog secondLog;
+  FakeHost secondHost;
+  Startup again(second, secondHost, store, secondLog, services,
+                {.defaultC3Dir = "", .gameDirOverride = std::nullopt, .programFolder = programFolder.path()});
+  again.Load();
+  EXPECT_TRUE(secondLog.Contains(2, "Using saved breed list"));
+  EXPECT_TRUE(secondLog.Contains(2, "Using saved ATT data"));
+  EXPECT_FALSE(secondLog.Contains(2, "Loading ATTs"));
+  EXPECT_EQ(second.BreedList, state.BreedList);
+  EXPECT_EQ(second.ATTIndex, index);
+  EXPECT_EQ(second.ATTs.Values(), values);
+  EXPECT_EQ(secondHost.splash.valuesAtCaption[1], 26) << "a loaded list fills the bar";
+}
+
+TEST_F(StartupTest, AMissingAttachmentCacheIsReadAgainFromTheGameFiles) {
+  store.SaveSetting("Config", "C3Dir", good);
+  Make().Load();
+  std::filesystem::remove(programFolder.path() / "data" / "ATTs.DAT");
+  log.lines.clear();
+
+  AppState second;
+  FakeHost secondHost;
+  Startup again(second, secondHost, store, log, services,
+                {.defaultC3Dir = "", .gameDirOverride = std::nullopt, .programFolder = programFolder.path()});
+  again.Load();
+  EXPECT_TRUE(log.Contains(1, "Could not load saved ATT data"));
+  EXPECT_TRUE(log.Contains(2, "Loading ATTs"));
+  EXPECT_TRUE(std::filesystem::exists(programFolder.path() / "data" / "ATTs.DAT"));
+  EXPECT_EQ(second.ATTs.Get(1, 0, 0, 0), 3);
+}
+
+TEST_F(StartupTest, AMissingRequiredFileStopsTheLoad) {
+  store.SaveSetting("Config", "C3Dir", good);
+  std::filesystem::remove(programFolder.path() / "breeds.txt");
+  Make().Load();
+  EXPECT_TRUE(state.FatalError);
+  EXPECT_FALSE(state.InitDone);
+  EXPECT_FALSE(host.mainVisible);
+  EXPECT_EQ(host.Count("ShowMainWindow"), 0);
+  EXPECT_TRUE(log.Contains(1, "LoadBreedNames: Fatal error. Cannot continue"));
+  EXPECT_FALSE(log.Contains(2, "Loading ZOrder"));
 }
 
 TEST_F(StartupTest, StoredCheckBoxesAreRestoredAndSavedBack) {
@@ -204,7 +294,8 @@ TEST_F(StartupTest, GameFolderFromTheCommandLineIsTestedUsedAndStored) {
   // A folder on the command line that is no game folder goes through the dialog like any other.
   AppState other;
   FakeHost otherHost;
-  Startup second(other, otherHost, store, log, services, {.defaultC3Dir = "", .gameDirOverride = nowhere.str()});
+  Startup second(other, otherHost, store, log, services,
+                 {.defaultC3Dir = "", .gameDirOverride = nowhere.str(), .programFolder = programFolder.path()});
   second.Load();
   ASSERT_EQ(otherHost.asked.size(), 1u);
   EXPECT_EQ(otherHost.asked[0], nowhere.str());
@@ -226,9 +317,13 @@ TEST_F(StartupTest, RescanSavesClearsTheCountsAndLoadsAgainHonouringTheGreenBoxe
   host.mask.Visible = false;  // the user cleared the "Visible" group's box
   host.events.clear();
 
+  log.lines.clear();
   startup.Rescan();
-  EXPECT_EQ(store.GetSetting("Preload", "ImageFileCount", ""), "-1");
-  EXPECT_EQ(store.GetSetting("Preload", "ATTFileCount", ""), "-1");
+  // The counts were cleared, so the load searched and read everything again.
+  EXPECT_TRUE(log.Contains(2, "Searching for breeds"));
+  EXPECT_TRUE(log.Contains(2, "Loading ATTs"));
+  EXPECT_TRUE(log.Contains(2, "Saving ZOrder"));
+  EXPECT_TRUE(log.Contains(2, "Saving breed list"));
   EXPECT_TRUE(log.Contains(2, "Rescan: Unloading..."));
   EXPECT_TRUE(log.Contains(2, "Rescan: Restarting..."));
   const std::vector<std::string> order = {"UnloadWindowsForRescan", "UnloadLogWindow", "HideMainWindow",

@@ -29,13 +29,18 @@ class RecordingLog : public kav::LogSink {
 
 class FakeProgressBar : public kav::ProgressBar {
  public:
-  void SetCaption(const std::string& text) override { caption = text; captions.push_back(text); }
+  void SetCaption(const std::string& text) override {
+    caption = text;
+    captions.push_back(text);
+    valuesAtCaption.push_back(value);
+  }
   void SetValue(int32_t v) override { value = v; }
   void SetMax(int32_t m) override { max = m; }
   int32_t Max() const override { return max; }
   void Advance(int32_t amount) override { value += amount; ++advances; }
   std::string caption = "Initializing";
   std::vector<std::string> captions;
+  std::vector<int32_t> valuesAtCaption;  // the value when each caption was set
   int32_t value = 0;
   int32_t max = 100;
   int advances = 0;

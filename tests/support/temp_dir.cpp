@@ -48,3 +48,12 @@ std::string ReadWholeFile(const std::filesystem::path& file) {
 }
 
 }  // namespace kavtest
+
+namespace kavtest {
+void CopyShippedDataFiles(const std::filesystem::path& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(KAVELSTRUM_SOURCE_DIR) / "data")) {
+    std::filesystem::copy_file(entry.path(), folder / entry.path().filename(),
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+}
+}  // namespace kavtest

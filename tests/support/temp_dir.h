@@ -26,3 +26,9 @@ class TempDir {
 std::string ReadWholeFile(const std::filesystem::path& file);
 
 }  // namespace kavtest
+
+namespace kavtest {
+// Copies the program's shipped data files (positions, breed names, drawing order, presets) into
+// a folder, as the build does for the program folder.
+void CopyShippedDataFiles(const std::filesystem::path& folder);
+}  // namespace kavtest

@@ -28,6 +28,8 @@ using kavtest::TempDir;
 struct Program {
   explicit Program(StartupOptions options = {}) {
     game.MakeDir("Body Data");
+    game.MakeDir("Images");
+    kavtest::CopyShippedDataFiles(programFolder.path());
     if (options.defaultC3Dir.empty()) options.defaultC3Dir = (nowhere.path() / "Creatures 3").string();
     controller = std::make_unique<MainController>(programFolder.path(), options, store, services);
     controller->RunModal = [this](QDialog& dialog) {
@@ -113,7 +115,7 @@ TEST(MainControllerTest, DialogLoopTakesTheConfirmedFolder) {
 }
 
 TEST(MainControllerTest, ClosingTheMainWindowSavesTheSettings) {
-  Program program({.defaultC3Dir = "", .gameDirOverride = std::nullopt});
+  Program program;
   program.answers = {program.game.str()};
   program.controller->Start();
   program.Control<QCheckBox>("chkAutosave")->setChecked(true);
@@ -156,19 +158,18 @@ TEST(MainControllerTest, RescanReloadsOnTheOpenWindow) {
   program.answers = {program.game.str()};
   program.controller->Start();
   program.controller->LogWindow().Show();
-  program.controller->GetLog().Options().Detailed = false;
-  program.controller->GetLog().Options().Error = true;
+  program.controller->GetLog().Options().PopupOnErrors = false;
 
   program.Control<QPushButton>("cmdRescan")->click();
   EXPECT_EQ(program.dialogShown, 1) << "the saved folder is usable: no dialog";
   EXPECT_TRUE(program.controller->State().InitDone);
   EXPECT_TRUE(program.Main().isVisible());
-  EXPECT_EQ(program.store.GetSetting("Preload", "ATTFileCount", ""), "-1");
-  EXPECT_EQ(program.store.GetSetting("Log", "Error", ""), "True") << "the rescan unloaded the log window";
-  EXPECT_TRUE(program.controller->GetLog().Options().Error) << "and the load read its options back";
-  // With "Error messages only" chosen, the rescan's stage messages are not recorded; level 0 always is.
+  EXPECT_EQ(program.store.GetSetting("Log", "PopupOnErrors", ""), "0") << "the rescan unloaded the log window";
+  EXPECT_FALSE(program.controller->GetLog().Options().PopupOnErrors) << "and the load read its options back";
+  // The stored counts were cleared, so the second load searched for breeds again.
   const std::string logText = program.LogText();
-  EXPECT_EQ(logText.find("Rescan: Unloading..."), std::string::npos);
+  EXPECT_NE(logText.find("Rescan: Restarting..."), std::string::npos);
+  EXPECT_NE(logText.find("Searching for breeds"), logText.rfind("Searching for breeds"));
   EXPECT_NE(logText.find("Init done"), logText.rfind("Init done")) << "a second load finished";
 }
 

@@ -1,0 +1,40 @@
+// Writes small valid attachment caches (an index file and two values files) into the folder given
+// as the first argument.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/app_state.h"
+#include "core/att_table.h"
+#include "gamedata/att_cache.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    return 2;
+  }
+  const std::filesystem::path folder = argv[1];
+  std::filesystem::create_directories(folder);
+  auto write = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream(folder / name, std::ios::binary) << bytes;
+  };
+
+  kav::ATTIndexTable index;
+  kav::FillATTIndex(index, -1);
+  index[0][0][4] = 0;
+  index[1][4][6] = 1;
+  write("ATTIndex.DAT", kav::ATTIndexBytes(index));
+
+  kav::ATTTable atts;
+  atts.Redim(1);
+  atts.Set(0, 0, 0, 0, 12);
+  atts.Set(1, 16, 16, 16, -7);
+  write("ATTs.DAT", *kav::ATTsBytes(atts));
+
+  kav::ATTTable small;
+  small.Redim(1, 2, 0, 1);
+  small.Set(1, 2, 0, 1, 300);
+  write("small_ATTs.DAT", *kav::ATTsBytes(small));
+  return 0;
+}

@@ -1,0 +1,360 @@
+#include "gamedata/att_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <limits>
+#include <unordered_map>
+#include <vector>
+
+#include "core/file_lookup.h"
+#include "core/numbers.h"
+#include "core/platform_paths.h"
+#include "core/sprite_names.h"
+
+namespace kav {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int32_t kAgesRead = 7;  // ages 0 (Baby) to 6 (Senile) have files
+constexpr int32_t kLastAge = kAgeDigits - 1;
+constexpr int32_t kLastDigit = kSpeciesDigits - 1;
+constexpr int32_t kLastBreed = kBreedLetters - 1;
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string AsciiLower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = AsciiLower(c);
+  return lower;
+}
+
+// The character the game's names use for a part or breed number: 65 + the number.
+char NameLetter(int32_t number) { return static_cast<char>(static_cast<unsigned char>(65 + number)); }
+
+// Calls `visit(name)` for every regular file (also behind a link) of an open folder.
+template <typename Visit>
+void ForEachRegularFile(DIR* dir, Visit visit) {
+  while (const dirent* entry = ::readdir(dir)) {
+    const char* name = entry->d_name;
+    bool regular = entry->d_type == DT_REG;
+    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+      struct stat info {};
+      regular = ::fstatat(::dirfd(dir), name, &info, 0) == 0 && S_ISREG(info.st_mode);
+    }
+    if (regular) visit(std::string_view(name));
+  }
+}
+
+// An open folder that closes itself; found without regard to case.
+class OpenFolder {
+ public:
+  explicit OpenFolder(const std::string& folder) {
+    if (std::optional<fs::path> resolved = ResolvePath(folder)) dir_ = ::opendir(resolved->c_str());
+  }
+  ~OpenFolder() {
+    if (dir_ != nullptr) ::closedir(dir_);
+  }
+  OpenFolder(const OpenFolder&) = delete;
+  OpenFolder& operator=(const OpenFolder&) = delete;
+
+  DIR* Dir() const { return dir_; }
+  int Fd() const { return dir_ != nullptr ? ::dirfd(dir_) : -1; }
+
+ private:
+  DIR* dir_ = nullptr;
+};
+
+// The regular files of one folder, listed once and looked up by name without regard to case.
+// Reading thousands of attachment files through this map costs one listing, not one per file.
+class FolderNames {
+ public:
+  explicit FolderNames(const std::string& folder) : folder_(folder) {
+    if (folder_.Dir() == nullptr) return;
+    ForEachRegularFile(folder_.Dir(), [&](std::string_view name) {
+      auto [it, added] = first_.try_emplace(AsciiLower(name), name);
+      if (added) return;
+      // Several spellings of one name: remember them all; the first in name order stands for them.
+      std::vector<std::string>& all = spellings_[it->first];
+      if (all.empty()) all.push_back(it->second);
+      all.emplace_back(name);
+      if (name < it->second) it->second = name;
+    });
+  }
+
+  // The folder's descriptor, for opening the names found in it.
+  int Fd() const { return folder_.Fd(); }
+
+  // The real name of the regular file called `name` without regard to case: the name written
+  // exactly when the folder holds several spellings, otherwise the first in name order.
+  const std::string* Find(const std::string& name, bool includeHidden) const {
+    if (!includeHidden && IsHiddenName(name)) return nullptr;
+    const std::string lower = AsciiLower(name);
+    auto it = first_.find(lower);
+    if (it == first_.end()) return nullptr;
+    if (!spellings_.empty()) {
+      auto several = spellings_.find(lower);
+      if (several != spellings_.end()) {
+        auto exact = std::find(several->second.begin(), several->second.end(), name);
+        if (exact != several->second.end()) return &*exact;
+      }
+    }
+    return &it->second;
+  }
+
+ private:
+  OpenFolder folder_;
+  std::unordered_map<std::string, std::string> first_;
+  std::unordered_map<std::string, std::vector<std::string>> spellings_;
+};
+
+// The bytes of one file, in a buffer kept from file to file.
+struct FileBytes {
+  std::vector<char> buffer = std::vector<char>(4096);
+  size_t size = 0;
+  std::string_view View() const { return {buffer.data(), size}; }
+};
+
+// Reads the whole file `name` (relative to the folder `dirFd`, or a full path with AT_FDCWD).
+// False with the reason on failure.
+bool ReadFileBytes(int dirFd, const char* name, FileBytes& bytes, std::error_code& error) {
+  bytes.size = 0;
+  int fd = ::openat(dirFd, name, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = std::error_code(errno, std::generic_category());
+    return false;
+  }
+  for (;;) {
+    if (bytes.size == bytes.buffer.size()) bytes.buffer.resize(bytes.buffer.size() * 2);
+    ssize_t n = ::read(fd, bytes.buffer.data() + bytes.size, bytes.buffer.size() - bytes.size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = std::error_code(errno, std::generic_category());
+      ::close(fd);
+      bytes.size = 0;
+      return false;
+    }
+    if (n == 0) break;
+    bytes.size += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  return true;
+}
+
+// The breed letter index and the species-gender digit of a breed-list entry: the first character
+// of its tag minus "A", and the numeric value of its last character.
+struct BreedKey {
+  char letter;
+  int32_t breed;
+  int32_t digit;
+};
+
+std::optional<BreedKey> KeyOfTag(const std::string& tag) {
+  if (tag.empty()) return std::nullopt;  // a damaged list entry names no files
+  const char letter = tag.front();
+  const int32_t breed = static_cast<unsigned char>(letter) - 'A';
+  const int32_t digit = static_cast<int32_t>(LeadingNumber(std::string_view(&tag.back(), 1)));
+  return BreedKey{letter, breed, digit};
+}
+
+// NewLoadATT once the file is looked up: `name` is the file in the folder `dirFd` (or its full
+// path with AT_FDCWD), nullptr when it is missing; `path` is the path as built, for the message
+// about a missing file.
+bool LoadATTFile(const std::string& path, int dirFd, const char* name, int32_t part, int32_t age, int32_t digit,
+                 int32_t breed, int32_t set, AppState& state, LogSink& log, FileBytes& bytes) {
+  if (name == nullptr) {
+    log.dLog(4, "NewLoadATT: " + path + " not found!");
+    return false;
+  }
+  auto fail = [&](ErrorCode code) {
+    log.dLog(4, ErrorMessage("NewLoadATT", code, false));
+    return false;
+  };
+
+  // An age without files of its own gets the set of the nearest younger age read before it.
+  for (int32_t a = age; a <= kLastAge; ++a) {
+    if (breed < 0 || breed > kLastBreed || digit < 0 || digit > kLastDigit || a < 0)
+      return fail(ErrorCode::SubscriptOutOfRange);
+    if (set < std::numeric_limits<int16_t>::min() || set > std::numeric_limits<int16_t>::max())
+      return fail(ErrorCode::Overflow);
+    state.ATTIndex[breed][digit][a] = static_cast<int16_t>(set);
+  }
+
+  std::error_code error;
+  if (!ReadFileBytes(dirFd, name, bytes, error)) return fail(ErrorFromSystem(error));
+  if (std::optional<ErrorCode> parseError = ParseATTText(bytes.View(), state.ATTs, set, part)) return fail(*parseError);
+  return true;
+}
+
+// The value of one piece of a line: the leading decimal number rounded to 16 bits, or nothing
+// when it does not fit. A plain whole number (the usual case) is read without the general rule.
+std::optional<int16_t> PieceValue(std::string_view piece) {
+  size_t i = (piece[0] == '-' || piece[0] == '+') ? 1 : 0;
+  if (i < piece.size() && piece.size() - i <= 9) {
+    int32_t value = 0;
+    size_t j = i;
+    for (; j < piece.size(); ++j) {
+      const unsigned digit = static_cast<unsigned char>(piece[j]) - static_cast<unsigned>('0');
+      if (digit > 9) break;
+      value = value * 10 + static_cast<int32_t>(digit);
+    }
+    if (j == piece.size()) {
+      if (piece[0] == '-') value = -value;
+      if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max())
+        return std::nullopt;
+      return static_cast<int16_t>(value);
+    }
+  }
+  return RoundToInt16(LeadingNumber(piece));
+}
+
+}  // namespace
+
+std::optional<ErrorCode> ParseATTText(std::string_view bytes, ATTTable& atts, int32_t set, int32_t part) {
+  size_t pos = 0;
+  int32_t line = 0;
+  while (pos < bytes.size()) {
+    size_t end = bytes.find('\r', pos);
+    if (end == std::string_view::npos) end = bytes.size();
+    const std::string_view text = bytes.substr(pos, end - pos);
+    pos = end;
+    if (pos < bytes.size()) {
+      ++pos;                                                 // the carriage return
+      if (pos < bytes.size() && bytes[pos] == '\n') ++pos;  // and its line feed
+    }
+
+    if (text.find_first_not_of(' ') == std::string_view::npos) break;  // empty or all spaces: the end
+
+    int32_t position = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+      size_t stop = text.find(' ', start);
+      if (stop == std::string_view::npos) stop = text.size();
+      const std::string_view piece = text.substr(start, stop - start);
+      start = stop + 1;
+      if (piece.empty()) continue;  // doubled or trailing spaces
+      std::optional<int16_t> value = PieceValue(piece);
+      if (!value) return ErrorCode::Overflow;
+      if (!atts.Set(set, part, line, position, *value)) return ErrorCode::SubscriptOutOfRange;
+      ++position;
+    }
+    ++line;
+  }
+  return std::nullopt;
+}
+
+int32_t CountATTFiles(const std::string& folder, int32_t part, int32_t breed, int32_t digit) {
+  std::string pattern;
+  pattern += NameLetter(part);
+  pattern += std::to_string(digit);
+  pattern += '?';
+  pattern += NameLetter(breed);
+  pattern += ".att";
+  std::error_code error;
+  // A folder that cannot be read holds no files to count.
+  return static_cast<int32_t>(ListMatching(folder, pattern, false, error).size());
+}
+
+int32_t CountHeadATTFiles(Context& ctx) {
+  // Head files "A" + digit + any character + letter + ".att", counted by (digit character,
+  // lower-case letter) in one pass over the folder, so each breed-list entry costs one look-up.
+  std::vector<int32_t> counts(256 * 256, 0);
+  const OpenFolder folder(ctx.state.C3Dir + ctx.state.BodyDataSubdir);
+  if (folder.Dir() != nullptr) {
+    ForEachRegularFile(folder.Dir(), [&](std::string_view name) {
+      if (name.size() != 8 || AsciiLower(name[0]) != 'a') return;
+      if (AsciiLower(name[4]) != '.' || AsciiLower(name[5]) != 'a' || AsciiLower(name[6]) != 't' ||
+          AsciiLower(name[7]) != 't')
+        return;
+      const auto digitChar = static_cast<unsigned char>(name[1]);
+      const auto letterChar = static_cast<unsigned char>(AsciiLower(name[3]));
+      ++counts[digitChar * 256 + letterChar];
+    });
+  }
+
+  int64_t sum = 0;
+  for (const BreedListEntry& entry : ctx.state.BreedList) {
+    std::optional<BreedKey> key = KeyOfTag(entry.Tag);
+    if (!key) continue;
+    const std::string digitText = std::to_string(key->digit);
+    if (digitText.size() != 1) continue;  // a name with two digit characters is never 8 long
+    const auto digitChar = static_cast<unsigned char>(digitText[0]);
+    const auto letterChar = static_cast<unsigned char>(AsciiLower(NameLetter(key->breed)));
+    sum += counts[digitChar * 256 + letterChar];
+  }
+  return static_cast<int32_t>(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max()));
+}
+
+bool NewLoadATT(const std::string& path, int32_t part, int32_t age, int32_t digit, int32_t breed, int32_t set,
+                AppState& state, LogSink& log) {
+  std::optional<fs::path> real = ResolvePath(path);
+  std::error_code ec;
+  if (real && !fs::is_regular_file(*real, ec)) real.reset();
+  FileBytes bytes;
+  return LoadATTFile(path, AT_FDCWD, real ? real->c_str() : nullptr, part, age, digit, breed, set, state, log, bytes);
+}
+
+void LoadAllATTs(Context& ctx, ProgressBar& splash, int32_t headFileCount) {
+  AppState& state = ctx.state;
+  if (!state.ATTs.Redim(headFileCount)) {
+    ctx.log.dLog(1, ErrorMessage("LoadAllATTs",
+                                 headFileCount < 0 ? ErrorCode::SubscriptOutOfRange : ErrorCode::OutOfMemory, false));
+  }
+  const int64_t steps = int64_t{kAgesRead} * static_cast<int64_t>(state.BreedList.size());
+  splash.SetMax(static_cast<int32_t>(std::min<int64_t>(steps, std::numeric_limits<int32_t>::max())));
+
+  const std::string folder = state.C3Dir + state.BodyDataSubdir;
+  const FolderNames names(folder);
+
+  FileBytes bytes;
+  std::string head, file;
+  int32_t set = 0;
+  for (const BreedListEntry& entry : state.BreedList) {
+    const std::optional<BreedKey> key = KeyOfTag(entry.Tag);
+    for (int32_t age = 0; age < kAgesRead; ++age) {
+      if (key) {
+        head = "a" + std::to_string(key->digit) + std::to_string(age) + key->letter + ".att";
+        if (names.Find(head, false)) {
+          for (int32_t part = 0; part < kPartCount; ++part) {
+            file = SpriteBaseName(part, age, key->breed, key->digit) + ".att";
+            const std::string* real = names.Find(file, true);
+            LoadATTFile(real ? std::string() : folder + kPathSeparator + file, names.Fd(),
+                        real ? real->c_str() : nullptr, part, age, key->digit, key->breed, set, state, ctx.log,
+                        bytes);
+          }
+          if (set < std::numeric_limits<int32_t>::max()) ++set;
+        }
+      }
+      splash.Advance(1);
+    }
+  }
+
+  FillATTIndexGaps(state.ATTIndex);
+}
+
+void FillATTIndexGaps(ATTIndexTable& index) {
+  for (int32_t breed = 0; breed < kBreedLetters; ++breed) {
+    for (int32_t digit = 0; digit < kSpeciesDigits; ++digit) {
+      for (int32_t age = 0; age < kAgeDigits; ++age) {
+        int16_t& entry = index[breed][digit][age];
+        if (entry != -1) continue;
+        if (digit < 4) {
+          entry = index[0][digit][age];
+        } else if (index[breed][digit - 4][age] != -1) {
+          entry = index[breed][digit - 4][age];
+        } else {
+          entry = index[0][digit][age];
+        }
+      }
+    }
+  }
+}
+
+}  // namespace kav

@@ -1,0 +1,175 @@
+#include "output/picture_files.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+#include <QPainter>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+extern "C" {
+#include <libwmf/api.h>
+#include <libwmf/gd.h>
+}
+
+namespace kav {
+
+namespace {
+
+// Larger files are no pictures anyone puts behind a creature; refusing them keeps a damaged or
+// hostile file from taking the machine's memory.
+constexpr std::uintmax_t kMaxPictureFileBytes = 256u * 1024u * 1024u;
+// A metafile names its own size; one that asks for more pixels than this is refused.
+constexpr uint64_t kMaxMetafilePixels = 32u * 1024u * 1024u;
+constexpr double kScreenDotsPerInch = 96.0;
+// libwmf's device coordinates are points (1/72 inch).
+constexpr double kPointsPerPixel = 72.0 / kScreenDotsPerInch;
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path file(path);
+  if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+  const std::uintmax_t size = std::filesystem::file_size(file, error);
+  if (error || size > kMaxPictureFileBytes) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes(static_cast<size_t>(size), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (static_cast<std::uintmax_t>(in.gcount()) != size) return std::nullopt;
+  return bytes;
+}
+
+uint16_t Word(const std::string& bytes, size_t at) {
+  return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | (static_cast<uint8_t>(bytes[at + 1]) << 8));
+}
+
+// A placeable metafile starts with the key 9AC6CDD7; a plain one with its header: type 1
+// (memory) or 2 (disk), a header of 9 words and version 1.0 or 3.0.
+bool LooksLikeMetafile(const std::string& bytes) {
+  if (bytes.size() >= 4 && Word(bytes, 0) == 0xCDD7 && Word(bytes, 2) == 0x9AC6) return true;
+  if (bytes.size() < 18) return false;
+  const uint16_t type = Word(bytes, 0);
+  const uint16_t version = Word(bytes, 4);
+  return (type == 1 || type == 2) && Word(bytes, 2) == 9 && (version == 0x0100 || version == 0x0300);
+}
+
+// Puts a picture with transparent parts onto the canvas's black, as a picture box shows it.
+QImage Opaque(const QImage& picture) {
+  if (!picture.hasAlphaChannel()) return picture.convertToFormat(QImage::Format_RGB32);
+  QImage opaque(picture.size(), QImage::Format_RGB32);
+  if (opaque.isNull()) return opaque;
+  opaque.fill(Qt::black);
+  QPainter painter(&opaque);
+  painter.drawImage(0, 0, picture);
+  painter.end();
+  return opaque;
+}
+
+class MetafilePlayer {
+ public:
+  MetafilePlayer() {
+    wmfAPI_Options options;
+    std::memset(&options, 0, sizeof options);
+    options.function = wmf_gd_function;
+    const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
+    if (wmf_api_create(&api_, flags, &options) != wmf_E_None) Close();
+  }
+  ~MetafilePlayer() { Close(); }
+  MetafilePlayer(const MetafilePlayer&) = delete;
+  MetafilePlayer& operator=(const MetafilePlayer&) = delete;
+
+  std::optional<QImage> Render(std::string bytes) {
+    if (api_ == nullptr || bytes.empty()) return std::nullopt;
+    // libwmf reads through a non-const pointer; `bytes` is our own copy.
+    if (wmf_mem_open(api_, reinterpret_cast<unsigned char*>(bytes.data()), static_cast<long>(bytes.size())) !=
+        wmf_E_None) {
+      return std::nullopt;
+    }
+    opened_ = true;
+    wmfD_Rect drawn;
+    if (wmf_scan(api_, 0, &drawn) != wmf_E_None) return std::nullopt;
+    unsigned int width = 0;
+    unsigned int height = 0;
+    if (wmf_display_size(api_, &width, &height, kScreenDotsPerInch, kScreenDotsPerInch) != wmf_E_None) {
+      return std::nullopt;
+    }
+    if (width == 0 || height == 0 || uint64_t{width} * height > kMaxMetafilePixels) return std::nullopt;
+
+    // The whole frame of the metafile goes onto the image, not only the part that is drawn on.
+    wmfD_Rect frame;
+    frame.TL.x = 0;
+    frame.TL.y = 0;
+    frame.BR.x = static_cast<float>(width * kPointsPerPixel);
+    frame.BR.y = static_cast<float>(height * kPointsPerPixel);
+    wmf_gd_t* device = WMF_GD_GetData(api_);
+    device->type = wmf_gd_image;
+    device->width = width;
+    device->height = height;
+    device->bbox = frame;
+    if (wmf_play(api_, 0, &frame) != wmf_E_None || device->gd_image == nullptr) return std::nullopt;
+    const int* pixels = wmf_gd_image_pixels(device->gd_image);
+    if (pixels == nullptr) return std::nullopt;
+
+    QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_ARGB32);
+    if (image.isNull()) return std::nullopt;
+    for (unsigned int y = 0; y < height; ++y) {
+      auto* line = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
+      const int* row = pixels + static_cast<size_t>(y) * width;
+      for (unsigned int x = 0; x < width; ++x) {
+        // A true-colour gd pixel: 7 bits of transparency (0 opaque, 127 clear) over 0xRRGGBB.
+        const auto value = static_cast<uint32_t>(row[x]);
+        const uint32_t clear = (value >> 24) & 0x7F;
+        const uint32_t alpha = 255 - (clear * 255 + 63) / 127;
+        line[x] = (alpha << 24) | (value & 0xFFFFFF);
+      }
+    }
+    return image;
+  }
+
+ private:
+  void Close() {
+    if (api_ == nullptr) return;
+    if (opened_) wmf_mem_close(api_);
+    wmf_api_destroy(api_);
+    api_ = nullptr;
+    opened_ = false;
+  }
+
+  wmfAPI* api_ = nullptr;
+  bool opened_ = false;
+};
+
+}  // namespace
+
+std::optional<QImage> RenderMetafile(const std::string& bytes) {
+  MetafilePlayer player;
+  std::optional<QImage> image = player.Render(bytes);
+  if (!image) return std::nullopt;
+  QImage opaque = Opaque(*image);
+  if (opaque.isNull()) return std::nullopt;
+  return opaque;
+}
+
+std::optional<QImage> LoadPicture(const std::string& path) {
+  std::optional<std::string> bytes = ReadWholeFile(path);
+  if (!bytes || bytes->empty()) return std::nullopt;
+  if (LooksLikeMetafile(*bytes)) return RenderMetafile(*bytes);
+
+  QByteArray data = QByteArray::fromRawData(bytes->data(), static_cast<qsizetype>(bytes->size()));
+  QBuffer buffer(&data);
+  if (!buffer.open(QIODevice::ReadOnly)) return std::nullopt;
+  QImageReader reader(&buffer);
+  reader.setDecideFormatFromContent(true);
+  reader.setAutoTransform(false);
+  QImage picture = reader.read();
+  if (picture.isNull()) return std::nullopt;
+  QImage opaque = Opaque(picture);
+  if (opaque.isNull()) return std::nullopt;
+  return opaque;
+}
+
+}  // namespace kav

@@ -1,0 +1,56 @@
+#include "output/size_mode.h"
+
+#include <limits>
+
+#include "core/numbers.h"
+
+namespace kav {
+
+namespace {
+
+// Rounded half to even and held to the 32-bit range, so that no text or offset can overflow.
+int32_t WholePixels(double value) {
+  const double rounded = RoundHalfEven(value);
+  if (!(rounded == rounded)) return 0;
+  if (rounded >= std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (rounded <= std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(rounded);
+}
+
+}  // namespace
+
+int32_t ScrollMaximum(double size, double viewport) {
+  const int32_t maximum = WholePixels(size - viewport);
+  return maximum < 0 ? 0 : maximum;
+}
+
+CanvasSizing SizeModeRule(const SizeModeInput& input) {
+  CanvasSizing sizing;
+  switch (input.Mode) {
+    case SizeMode::Automatic: {
+      const double extentWidth = static_cast<double>(input.Extent.Right) - input.Extent.Left;
+      const double extentHeight = static_cast<double>(input.Extent.Bottom) - input.Extent.Top;
+      sizing.Width = WholePixels(extentWidth + input.GlobalXOffset);
+      sizing.Height = WholePixels(extentHeight + input.GlobalYOffset);
+      break;
+    }
+    case SizeMode::Background:
+      sizing.Width = input.bgXSize;
+      sizing.Height = input.bgYSize;
+      break;
+    case SizeMode::Custom:
+      sizing.Width = WholePixels(LeadingNumber(input.CustomXText));
+      sizing.Height = WholePixels(LeadingNumber(input.CustomYText));
+      break;
+  }
+  sizing.ToolTip = std::to_string(sizing.Width) + "x" + std::to_string(sizing.Height);
+  sizing.Scroll.X = ScrollMaximum(sizing.Width, input.ViewportWidth);
+  sizing.Scroll.Y = ScrollMaximum(sizing.Height, input.ViewportHeight);
+  return sizing;
+}
+
+ScrollMaxima ScrollMaximaAfterLoad(int32_t bgXSize, int32_t bgYSize, int32_t viewportWidth, int32_t viewportHeight) {
+  return ScrollMaxima{ScrollMaximum(bgXSize, viewportWidth), ScrollMaximum(bgYSize, viewportHeight)};
+}
+
+}  // namespace kav

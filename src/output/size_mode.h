@@ -1,0 +1,61 @@
+// How a composition sizes the canvas: by the creature's extent and the global offsets
+// (Automatic), by the background picture (Background) or by the two numbers the user typed
+// (Custom); and the scroll bars' maxima that follow from a canvas or background size and the
+// viewport. Plain values in and out, so the rule is the same for the window and the console.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kav {
+
+enum class SizeMode { Automatic, Background, Custom };
+
+// The creature's extent in layout coordinates: it covers the columns Left .. Right - 1 and the
+// rows Top .. Bottom - 1.
+struct CanvasExtent {
+  int32_t Left = 0;
+  int32_t Top = 0;
+  int32_t Right = 0;
+  int32_t Bottom = 0;
+};
+
+struct SizeModeInput {
+  SizeMode Mode = SizeMode::Automatic;
+  CanvasExtent Extent;
+  double GlobalXOffset = 0;  // numeric values of the global offset boxes
+  double GlobalYOffset = 0;
+  int32_t bgXSize = 0;  // background picture size, 0 x 0 without one
+  int32_t bgYSize = 0;
+  std::string CustomXText = "128";  // texts of the custom width and height boxes
+  std::string CustomYText = "128";
+  int32_t ViewportWidth = 0;  // inner size of the viewport in pixels
+  int32_t ViewportHeight = 0;
+};
+
+struct ScrollMaxima {
+  int32_t X = 0;
+  int32_t Y = 0;
+  bool operator==(const ScrollMaxima&) const = default;
+};
+
+struct CanvasSizing {
+  // The canvas's new size in whole pixels. It is negative when the extent is (a view where
+  // nothing was measured); the canvas then refuses it.
+  int32_t Width = 0;
+  int32_t Height = 0;
+  std::string ToolTip;  // "WxH", for example "120x95"
+  ScrollMaxima Scroll;
+};
+
+// A scroll bar's maximum for a picture `size` pixels long in a viewport `viewport` pixels
+// long: the difference rounded half to even, 0 when negative.
+int32_t ScrollMaximum(double size, double viewport);
+
+// The size mode rule of a composition.
+CanvasSizing SizeModeRule(const SizeModeInput& input);
+
+// The scroll maxima right after a background picture was loaded.
+ScrollMaxima ScrollMaximaAfterLoad(int32_t bgXSize, int32_t bgYSize, int32_t viewportWidth, int32_t viewportHeight);
+
+}  // namespace kav

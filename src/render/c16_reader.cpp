@@ -1,0 +1,103 @@
+#include "render/c16_reader.h"
+
+#include <cstdio>
+#include <limits>
+#include <optional>
+
+#include "core/errors.h"
+#include "core/file_lookup.h"
+#include "render/file_bytes.h"
+
+namespace kav {
+
+namespace {
+
+constexpr size_t kHeaderSize = 6;
+constexpr size_t kRecordFixedSize = 8;
+
+uint16_t U16(std::span<const uint8_t> b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
+
+uint32_t U32(std::span<const uint8_t> b, size_t at) {
+  return static_cast<uint32_t>(b[at]) | (static_cast<uint32_t>(b[at + 1]) << 8) |
+         (static_cast<uint32_t>(b[at + 2]) << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+
+void LogError(LogSink& log, ErrorCode code, const std::string& path) {
+  log.dLog(1, ErrorMessage("InitGraph", code, false));
+  log.dLog(1, "InitGraph: I was working with " + path);
+}
+
+// Reads one index record at `pos`, advancing it; nothing when the file ends inside the record.
+std::optional<SpriteIndexEntry> ReadRecord(std::span<const uint8_t> bytes, size_t& pos) {
+  if (bytes.size() - pos < kRecordFixedSize) return std::nullopt;
+  SpriteIndexEntry entry;
+  entry.DataOffset = static_cast<int32_t>(U32(bytes, pos));
+  entry.Width = static_cast<int16_t>(U16(bytes, pos + 4));
+  entry.Height = static_cast<int16_t>(U16(bytes, pos + 6));
+  pos += kRecordFixedSize;
+  if (entry.Height > 1) {
+    // The row table is sized by the bytes that are really there before anything is allocated.
+    size_t rows = static_cast<size_t>(entry.Height) - 1;
+    if ((bytes.size() - pos) / 4 < rows) return std::nullopt;
+    entry.RowOffsets.resize(rows);
+    for (size_t k = 0; k < rows; ++k, pos += 4) entry.RowOffsets[k] = static_cast<int32_t>(U32(bytes, pos));
+  }
+  return entry;
+}
+
+std::string UpperHex(uint16_t value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%X", static_cast<unsigned>(value));
+  return text;
+}
+
+}  // namespace
+
+void ReadImageFromBytes(std::span<const uint8_t> bytes, const std::string& path, SpriteHeader& header,
+                        SpriteIndex& index, LogSink& log) {
+  if (bytes.size() < kHeaderSize) {
+    LogError(log, ErrorCode::InputPastEndOfFile, path);
+    return;
+  }
+  header.Flags = U32(bytes, 0);
+  header.ImageCount = static_cast<int16_t>(U16(bytes, 4));
+  if (header.ImageCount < 0) {
+    LogError(log, ErrorCode::SubscriptOutOfRange, path);
+    return;
+  }
+
+  index.assign(static_cast<size_t>(header.ImageCount), SpriteIndexEntry{});
+  size_t pos = kHeaderSize;
+  for (SpriteIndexEntry& slot : index) {
+    std::optional<SpriteIndexEntry> entry = ReadRecord(bytes, pos);
+    if (!entry) {
+      LogError(log, ErrorCode::InputPastEndOfFile, path);
+      return;
+    }
+    slot = std::move(*entry);
+  }
+
+  uint16_t terminator = U16(bytes, bytes.size() - 2);
+  if (terminator != 0) {
+    log.dLog(1, "ReadImage: Wrong terminator! Should be zero. Value: 0x" + UpperHex(terminator));
+    log.dLog(1, "ReadImage: I was working with " + path);
+  }
+}
+
+void ReadImage(const std::string& path, SpriteHeader& header, SpriteIndex& index, LogSink& log) {
+  std::optional<std::filesystem::path> file = ResolvePath(path);
+  std::error_code ec;
+  if (!file || !std::filesystem::is_regular_file(*file, ec)) {
+    log.dLog(4, "InitGraph: " + path + " not found");
+    return;
+  }
+  ErrorCode error = ErrorCode::PathFileAccessError;
+  std::optional<FileBytes> read = ReadFileBytes(*file, 0, std::numeric_limits<uint64_t>::max(), error);
+  if (!read) {
+    LogError(log, error, path);
+    return;
+  }
+  ReadImageFromBytes(read->Bytes, path, header, index, log);
+}
+
+}  // namespace kav

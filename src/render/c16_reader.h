@@ -1,0 +1,47 @@
+// The header and image index of a sprite file (the game's C16 format): the flag word that
+// picks the pixel format, the number of images, and per image where its run data starts, its
+// size and where each of its rows starts. The pixels themselves are decoded elsewhere
+// (sprite_decoder.h).
+//
+// File layout, little-endian: u32 flags, i16 image count, then one record per image
+// (i32 data offset, i16 width, i16 height, then height - 1 i32 row offsets when height > 0),
+// the run data of every image, and a closing 16-bit zero.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/services.h"
+
+namespace kav {
+
+struct SpriteHeader {
+  uint32_t Flags = 0;      // bit 0 set: 5-6-5 pixels, clear: 5-5-5
+  int16_t ImageCount = 0;
+};
+
+struct SpriteIndexEntry {
+  int32_t DataOffset = 0;            // file offset of the first byte of row 0
+  int16_t Width = 0;
+  int16_t Height = 0;
+  std::vector<int32_t> RowOffsets;   // element k: file offset of row k + 1
+};
+
+using SpriteIndex = std::vector<SpriteIndexEntry>;
+
+// Reads the header and index of the sprite file at `path` (found without regard to case).
+// A missing file logs "InitGraph: <path> not found" at level 4 and changes nothing. A file
+// that ends inside the header or the index, or has a negative image count, logs
+// "InitGraph: Error N:description" and "InitGraph: I was working with <path>" at level 1;
+// the records read before the fault are kept and the rest of the index is zeroed entries.
+// An image one row high has an empty row table. A closing word that is not zero is logged as a
+// warning; the index stays complete.
+void ReadImage(const std::string& path, SpriteHeader& header, SpriteIndex& index, LogSink& log);
+
+// The same reading over a file's bytes held in memory; `path` only names the file in messages.
+void ReadImageFromBytes(std::span<const uint8_t> bytes, const std::string& path, SpriteHeader& header,
+                        SpriteIndex& index, LogSink& log);
+
+}  // namespace kav

@@ -1,0 +1,60 @@
+// The program's one definition of colour: a sprite file's 16-bit pixel turned into red, green
+// and blue, and a body part's list of pigment effects run over that colour. The drawing from
+// disk and the image cache both colour their pixels through here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "core/part_settings.h"
+
+namespace kav {
+
+struct Rgb {
+  int32_t R, G, B;
+};
+
+// 5-6-5 when bit 0 of the flags is set, else 5-5-5 (bit 15 ignored); each channel masked out
+// and scaled by a power of two, the low bits left empty (a full channel is 248, or 252 for the
+// 6-bit green).
+Rgb DecodePixel(uint16_t v, uint32_t flags);
+
+// Runs the effects of the slots in order up to the first empty one, then clamps each channel
+// to 0..255 once and gives R + 256 x G + 65536 x B. Channels and parameters are signed 32-bit
+// numbers; divisions inside a rounding are done in double precision and rounded half to even.
+// A "Range" whose low and high bound are equal for a channel maps that channel to its new low
+// bound. A step whose result leaves the 32-bit range sets *overflow (when given) and gives 0.
+uint32_t ApplyPigments(int32_t r, int32_t g, int32_t b, const PigmentList& pigments, bool* overflow = nullptr);
+
+// A pigment list made ready for colouring many pixels: the slots up to the first empty one, with
+// what each effect works out from its parameters alone (weights, stretch factors) done once.
+// Apply gives exactly what ApplyPigments gives, or nothing where ApplyPigments overflows.
+class PreparedPigments {
+ public:
+  explicit PreparedPigments(const PigmentList& pigments);
+  bool Empty() const { return count_ == 0; }
+  std::optional<uint32_t> Apply(int32_t r, int32_t g, int32_t b) const;
+
+ private:
+  struct Step {
+    int32_t Code = kEffectNone;
+    std::array<int32_t, kPigmentParams> P{};
+    int32_t Weight = 0, OtherWeight = 0;  // "Rotation", "Swap": |P1 - 128| and 127 minus that
+    std::array<double, 3> Stretch{};      // "Range": 255 / (hi - lo) per channel, 0 where hi = lo
+    std::array<double, 3> Scale{};        // "Range": (new hi - new lo) / 255 per channel
+    bool Overflows = false;               // working out the above left the 32-bit range
+  };
+  std::array<Step, kPigmentSlots> steps_{};
+  int count_ = 0;
+};
+
+// Decodes `count` pixels, stored as 16-bit little-endian values at `pixelBytes`, and colours
+// each by the pigment list into `colours`. Gives the number of colours made: `count`, or fewer
+// when a pigment step left the 32-bit range at the pixel after the last one made.
+int32_t DecodeColours(const uint8_t* pixelBytes, int32_t count, uint32_t flags, const PreparedPigments& pigments,
+                      uint32_t* colours);
+int32_t DecodeColours(const uint8_t* pixelBytes, int32_t count, uint32_t flags, const PigmentList& pigments,
+                      uint32_t* colours);
+
+}  // namespace kav

@@ -1,0 +1,31 @@
+// The canvas picImage on screen: a child of the viewport picBlank that shows the Canvas's
+// composite at its own size and follows the canvas whenever that asks to be shown again.
+// The scroll bars move it inside the viewport.
+#pragma once
+
+#include <QWidget>
+
+#include "output/canvas.h"
+
+namespace kav {
+
+class CanvasWidget : public QWidget {
+  Q_OBJECT
+ public:
+  explicit CanvasWidget(QWidget* parent = nullptr);
+  ~CanvasWidget() override;
+
+  Canvas& GetCanvas() { return canvas_; }
+  const Canvas& GetCanvas() const { return canvas_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  // Takes the canvas's size and schedules a repaint.
+  void FollowCanvas();
+
+  Canvas canvas_;
+};
+
+}  // namespace kav

@@ -1,0 +1,265 @@
+// The canvas: colour values become the right pixels, drawing is clipped, erasing keeps the
+// background, undrawn pixels show the background whenever it changes, resizing keeps what
+// fits, and saving writes the composite as a bitmap under exactly the given name.
+#include "output/canvas.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace kav {
+namespace {
+
+using kavtest::TempDir;
+
+constexpr uint32_t kRed = ColourValue(255, 0, 0);
+constexpr uint32_t kGreen = ColourValue(0, 255, 0);
+constexpr uint32_t kBlue = ColourValue(0, 0, 255);
+constexpr uint32_t kGrey = ColourValue(90, 90, 90);
+
+QImage Solid(int width, int height, uint32_t colour) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(QtPixel(colour));
+  return image;
+}
+
+// Every pixel's colour value, row by row.
+std::vector<std::vector<uint32_t>> Pixels(const Canvas& canvas) {
+  std::vector<std::vector<uint32_t>> rows(static_cast<size_t>(canvas.Height()));
+  for (int y = 0; y < canvas.Height(); ++y) {
+    for (int x = 0; x < canvas.Width(); ++x) rows[y].push_back(canvas.PixelColour(x, y));
+  }
+  return rows;
+}
+
+TEST(CanvasTest, StartsAsOneBlackPixelKeepingItsImage) {
+  Canvas canvas;
+  EXPECT_EQ(canvas.Width(), 1);
+  EXPECT_EQ(canvas.Height(), 1);
+  EXPECT_TRUE(canvas.PersistentImage());
+  EXPECT_FALSE(canvas.HasBackground());
+  EXPECT_EQ(canvas.BackgroundSize(), QSize(0, 0));
+  ASSERT_EQ(canvas.Composite().size(), QSize(1, 1));
+  EXPECT_EQ(canvas.Composite().pixel(0, 0), qRgb(0, 0, 0));
+  canvas.SetPersistentImage(false);
+  EXPECT_FALSE(canvas.PersistentImage());
+}
+
+TEST(CanvasTest, ColourValuesBecomeRedGreenAndBlue) {
+  struct Case {
+    uint32_t colour;
+    QRgb pixel;
+  };
+  const Case cases[] = {
+      {ColourValue(255, 0, 0), qRgb(255, 0, 0)},
+      {ColourValue(0, 255, 0), qRgb(0, 255, 0)},
+      {ColourValue(0, 0, 255), qRgb(0, 0, 255)},
+      {0xA04410, qRgb(0x10, 0x44, 0xA0)},  // red in the low byte
+      {ColourValue(248, 252, 248), qRgb(248, 252, 248)},
+  };
+  Canvas canvas;
+  for (const Case& c : cases) {
+    canvas.SetPixel(0, 0, c.colour);
+    EXPECT_EQ(canvas.Composite().pixel(0, 0), c.pixel) << std::hex << c.colour;
+    EXPECT_EQ(canvas.PixelColour(0, 0), c.colour);
+    EXPECT_EQ(ColourOfQtPixel(QtPixel(c.colour)), c.colour);
+  }
+}
+
+TEST(CanvasTest, SetPixelOutsideIsIgnored) {
+  Canvas canvas;
+  ASSERT_TRUE(canvas.SetSize(3, 2));
+  for (auto [x, y] : std::vector<std::pair<int, int>>{{-1, 0}, {0, -1}, {3, 0}, {0, 2}, {INT_MIN, INT_MAX}}) {
+    canvas.SetPixel(x, y, kRed);
+  }
+  EXPECT_EQ(Pixels(canvas), (std::vector<std::vector<uint32_t>>{{0, 0, 0}, {0, 0, 0}}));
+  canvas.SetPixel(2, 1, kRed);
+  EXPECT_EQ(canvas.PixelColour(2, 1), kRed);
+  EXPECT_TRUE(canvas.IsDrawn(2, 1));
+  EXPECT_FALSE(canvas.IsDrawn(1, 1));
+}
+
+TEST(CanvasTest, SetPixelsClipsAtEveryEdge) {
+  const uint32_t run[] = {1, 2, 3, 4};
+  struct Case {
+    const char* what;
+    int32_t x, y, count;
+    std::vector<uint32_t> row1;  // row 1 of a 5 x 3 canvas afterwards
+  };
+  const std::vector<Case> cases = {
+      {"inside", 1, 1, 3, {0, 1, 2, 3, 0}},
+      {"over the left edge", -2, 1, 4, {3, 4, 0, 0, 0}},
+      {"over the right edge", 3, 1, 4, {0, 0, 0, 1, 2}},
+      {"left of the canvas", -4, 1, 4, {0, 0, 0, 0, 0}},
+      {"right of the canvas", 5, 1, 4, {0, 0, 0, 0, 0}},
+      {"above", 0, -1, 4, {0, 0, 0, 0, 0}},
+      {"below", 0, 3, 4, {0, 0, 0, 0, 0}},
+      {"no pixels", 0, 1, 0, {0, 0, 0, 0, 0}},
+      {"a negative count", 0, 1, -3, {0, 0, 0, 0, 0}},
+      {"far right, past the 32-bit range", INT_MAX - 1, 1, 4, {0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    Canvas canvas;
+    ASSERT_TRUE(canvas.SetSize(5, 3));
+    canvas.SetPixels(c.x, c.y, run, c.count);
+    auto pixels = Pixels(canvas);
+    EXPECT_EQ(pixels[1], c.row1) << c.what;
+    EXPECT_EQ(pixels[0], std::vector<uint32_t>(5, 0)) << c.what;
+    EXPECT_EQ(pixels[2], std::vector<uint32_t>(5, 0)) << c.what;
+  }
+}
+
+TEST(CanvasTest, EraseRemovesTheDrawingAndKeepsTheBackground) {
+  Canvas canvas;
+  ASSERT_TRUE(canvas.SetSize(3, 2));
+  canvas.SetBackground(Solid(2, 1, kGrey));
+  const std::vector<std::vector<uint32_t>> bare = {{kGrey, kGrey, 0}, {0, 0, 0}};
+  EXPECT_EQ(Pixels(canvas), bare) << "the background sits at the top left, cut to the canvas";
+  const uint32_t run[] = {kRed, kRed, kRed};
+  canvas.SetPixels(0, 0, run, 3);
+  canvas.SetPixel(1, 1, kBlue);
+  EXPECT_EQ(Pixels(canvas), (std::vector<std::vector<uint32_t>>{{kRed, kRed, kRed}, {0, kBlue, 0}}));
+  canvas.Erase();
+  EXPECT_EQ(Pixels(canvas), bare);
+  EXPECT_FALSE(canvas.IsDrawn(0, 0));
+  EXPECT_TRUE(canvas.HasBackground());
+}
+
+TEST(CanvasTest, UndrawnPixelsFollowTheBackground) {
+  Canvas canvas;
+  ASSERT_TRUE(canvas.SetSize(3, 1));
+  canvas.SetPixel(0, 0, kRed);
+  canvas.SetPixel(2, 0, 0);  // a drawn black pixel is a pixel like any other
+  canvas.SetBackground(Solid(3, 1, kGreen));
+  EXPECT_EQ(Pixels(canvas)[0], (std::vector<uint32_t>{kRed, kGreen, 0})) << "a background goes under the drawing";
+  canvas.SetBackground(Solid(5, 5, kBlue));
+  EXPECT_EQ(Pixels(canvas)[0], (std::vector<uint32_t>{kRed, kBlue, 0}));
+  canvas.ClearBackground();
+  EXPECT_FALSE(canvas.HasBackground());
+  EXPECT_EQ(canvas.BackgroundSize(), QSize(0, 0));
+  EXPECT_EQ(Pixels(canvas)[0], (std::vector<uint32_t>{kRed, 0, 0}));
+}
+
+TEST(CanvasTest, ResizingKeepsWhatFitsAndShowsTheBackgroundInTheNewPart) {
+  Canvas canvas;
+  canvas.SetBackground(Solid(3, 3, kGrey));
+  ASSERT_TRUE(canvas.SetSize(2, 2));
+  canvas.SetPixel(0, 0, kRed);
+  canvas.SetPixel(1, 1, kBlue);
+  ASSERT_TRUE(canvas.SetSize(4, 3));
+  EXPECT_EQ(Pixels(canvas), (std::vector<std::vector<uint32_t>>{
+                                {kRed, kGrey, kGrey, 0}, {kGrey, kBlue, kGrey, 0}, {kGrey, kGrey, kGrey, 0}}));
+  ASSERT_TRUE(canvas.SetSize(1, 1));
+  ASSERT_TRUE(canvas.SetSize(2, 2));
+  EXPECT_EQ(Pixels(canvas), (std::vector<std::vector<uint32_t>>{{kRed, kGrey}, {kGrey, kGrey}}))
+      << "what was cut off by a smaller size is gone";
+  EXPECT_TRUE(canvas.IsDrawn(0, 0));
+  EXPECT_FALSE(canvas.IsDrawn(1, 1));
+}
+
+TEST(CanvasTest, NegativeSizesAreRefusedAndZeroIsEmpty) {
+  Canvas canvas;
+  ASSERT_TRUE(canvas.SetSize(2, 2));
+  canvas.SetPixel(1, 1, kRed);
+  for (auto [w, h] : std::vector<std::pair<int, int>>{{-1, 2}, {2, -1}, {-33554429, -33554429}}) {
+    EXPECT_FALSE(canvas.SetSize(w, h)) << w << "x" << h;
+    EXPECT_EQ(canvas.Width(), 2);
+    EXPECT_EQ(canvas.Height(), 2);
+    EXPECT_EQ(canvas.PixelColour(1, 1), kRed);
+  }
+  ASSERT_TRUE(canvas.SetSize(0, 5));
+  EXPECT_EQ(canvas.Width(), 0);
+  EXPECT_EQ(canvas.Height(), 5);
+  EXPECT_TRUE(canvas.Composite().isNull());
+  canvas.SetPixel(0, 0, kRed);
+  const uint32_t run[] = {kRed};
+  canvas.SetPixels(0, 0, run, 1);
+  canvas.Erase();
+  canvas.SetBackground(Solid(4, 4, kGrey));
+  ASSERT_TRUE(canvas.SetSize(1, 1));
+  EXPECT_EQ(canvas.PixelColour(0, 0), kGrey);
+}
+
+TEST(CanvasTest, TheRepaintHookRunsOnRefreshAndOnVisibleChanges) {
+  Canvas canvas;
+  int repaints = 0;
+  canvas.SetRepaintHook([&] { ++repaints; });
+  canvas.SetPixel(0, 0, kRed);
+  EXPECT_EQ(repaints, 0) << "single pixels wait for the refresh";
+  canvas.Refresh();
+  EXPECT_EQ(repaints, 1);
+  canvas.SetSize(4, 4);
+  canvas.Erase();
+  canvas.SetBackground(Solid(1, 1, kGrey));
+  canvas.ClearBackground();
+  EXPECT_EQ(repaints, 5);
+  EXPECT_FALSE(canvas.SetSize(-1, 1));
+  EXPECT_EQ(repaints, 5) << "a refused size changes nothing";
+}
+
+TEST(CanvasTest, LoadBackgroundFromAFileAndFailureChangesNothing) {
+  TempDir dir;
+  const std::string picture = dir.path() / "bg.png";
+  ASSERT_TRUE(Solid(6, 4, kGreen).save(QString::fromStdString(picture), "PNG"));
+  Canvas canvas;
+  ASSERT_TRUE(canvas.SetSize(2, 2));
+  ASSERT_TRUE(canvas.LoadBackground(picture));
+  EXPECT_EQ(canvas.BackgroundSize(), QSize(6, 4));
+  EXPECT_EQ(canvas.PixelColour(1, 1), kGreen);
+  EXPECT_FALSE(canvas.LoadBackground((dir.path() / "missing.png").string()));
+  EXPECT_FALSE(canvas.LoadBackground(dir.WriteFile("bad.bmp", "BMnot really").string()));
+  EXPECT_EQ(canvas.BackgroundSize(), QSize(6, 4));
+  EXPECT_EQ(canvas.PixelColour(1, 1), kGreen);
+}
+
+TEST(CanvasTest, SaveBitmapWritesTheCompositeUnderExactlyTheGivenName) {
+  TempDir dir;
+  Canvas canvas;
+  ASSERT_TRUE(canvas.SetSize(3, 2));
+  canvas.SetBackground(Solid(2, 2, kGrey));
+  canvas.SetPixel(1, 0, kRed);
+  canvas.SetPixel(2, 1, ColourValue(12, 34, 56));
+  for (const char* name : {"creature.bmp", "no_extension", "picture.png"}) {
+    const auto file = dir.path() / name;
+    ASSERT_TRUE(canvas.SaveBitmap(file.string())) << name;
+    const std::string bytes = kavtest::ReadWholeFile(file);
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(0, 2), "BM") << name << " is a Windows bitmap whatever its name";
+    QImage saved;
+    ASSERT_TRUE(saved.load(QString::fromStdString(file.string()), "BMP"));
+    ASSERT_EQ(saved.size(), QSize(3, 2));
+    EXPECT_EQ(saved.pixel(0, 0), QtPixel(kGrey));
+    EXPECT_EQ(saved.pixel(1, 0), QtPixel(kRed));
+    EXPECT_EQ(saved.pixel(2, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(saved.pixel(2, 1), qRgb(12, 34, 56));
+  }
+}
+
+TEST(CanvasTest, SaveBitmapFailuresLeaveNoFile) {
+  TempDir dir;
+  Canvas canvas;
+  EXPECT_FALSE(canvas.SaveBitmap((dir.path() / "no_folder" / "a.bmp").string()));
+  EXPECT_FALSE(canvas.SaveBitmap(""));
+  ASSERT_TRUE(canvas.SetSize(0, 0));
+  EXPECT_FALSE(canvas.SaveBitmap((dir.path() / "empty.bmp").string())) << "a canvas without pixels";
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "empty.bmp"));
+}
+
+TEST(CanvasTest, StartUpCanvasSavesAsOneBlackPixel) {
+  TempDir dir;
+  Canvas canvas;
+  const auto file = dir.path() / "start.bmp";
+  ASSERT_TRUE(canvas.SaveBitmap(file.string()));
+  QImage saved(QString::fromStdString(file.string()), "BMP");
+  ASSERT_EQ(saved.size(), QSize(1, 1));
+  EXPECT_EQ(saved.pixel(0, 0), qRgb(0, 0, 0));
+}
+
+}  // namespace
+}  // namespace kav

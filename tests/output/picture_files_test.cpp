@@ -1,0 +1,168 @@
+// Background pictures of every type the Load dialog offers are read at their natural size with
+// their colours; damaged or missing files give nothing and never crash.
+#include "output/picture_files.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/picture_fixtures.h"
+#include "support/temp_dir.h"
+
+namespace kav {
+namespace {
+
+using kavtest::TempDir;
+
+constexpr QRgb kRed = 0xFFFF0000;
+constexpr QRgb kGreen = 0xFF00FF00;
+constexpr QRgb kBlue = 0xFF0000FF;
+constexpr QRgb kBlack = 0xFF000000;
+constexpr QRgb kWhite = 0xFFFFFFFF;
+
+// Rows of a 3 x 2 picture in four colours.
+const std::vector<std::vector<QRgb>> kPixels = {{kRed, kGreen, kBlue}, {kBlack, kRed, kWhite}};
+
+QImage Picture() {
+  QImage image(3, 2, QImage::Format_RGB32);
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 3; ++x) image.setPixel(x, y, kPixels[y][x]);
+  }
+  return image;
+}
+
+std::string Encoded(const QImage& image, const char* format) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, format);
+  if (!writer.write(image)) return {};
+  return bytes.toStdString();
+}
+
+void ExpectPixels(const QImage& image, const std::string& what) {
+  ASSERT_EQ(image.size(), QSize(3, 2)) << what;
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 3; ++x) {
+      EXPECT_EQ(image.pixel(x, y), kPixels[y][x]) << what << " at " << x << "," << y;
+    }
+  }
+}
+
+TEST(LoadPictureTest, LosslessTypesKeepSizeAndColours) {
+  TempDir dir;
+  const std::vector<uint32_t> palette = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+  // Palette indexes of kPixels.
+  const std::vector<std::vector<uint8_t>> indexes = {{1, 2, 3}, {0, 1, 4}};
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"picture.bmp", Encoded(Picture(), "bmp")},
+      {"picture.png", Encoded(Picture(), "png")},
+      {"picture.ico", Encoded(Picture(), "ico")},
+      {"picture.rle", kavtest::Rle8Bitmap(palette, indexes)},
+  };
+  for (const Case& c : cases) {
+    ASSERT_FALSE(c.bytes.empty()) << c.name;
+    std::optional<QImage> picture = LoadPicture(dir.WriteFile(c.name, c.bytes).string());
+    ASSERT_TRUE(picture.has_value()) << c.name;
+    ExpectPixels(*picture, c.name);
+  }
+}
+
+TEST(LoadPictureTest, GifOfFourColours) {
+  TempDir dir;
+  const std::vector<uint32_t> palette = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+  auto file = dir.WriteFile("picture.gif", kavtest::Gif(palette, {{1, 2, 3}, {0, 1, 1}}));
+  std::optional<QImage> picture = LoadPicture(file.string());
+  ASSERT_TRUE(picture.has_value());
+  ASSERT_EQ(picture->size(), QSize(3, 2));
+  const std::vector<std::vector<QRgb>> expected = {{kRed, kGreen, kBlue}, {kBlack, kRed, kRed}};
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(picture->pixel(x, y), expected[y][x]) << x << "," << y;
+  }
+}
+
+TEST(LoadPictureTest, JpegKeepsSizeAndApproximateColour) {
+  TempDir dir;
+  QImage solid(17, 9, QImage::Format_RGB32);
+  solid.fill(qRgb(200, 100, 50));
+  auto file = dir.WriteFile("picture.jpg", Encoded(solid, "jpeg"));
+  std::optional<QImage> picture = LoadPicture(file.string());
+  ASSERT_TRUE(picture.has_value());
+  EXPECT_EQ(picture->size(), QSize(17, 9));
+  const QRgb centre = picture->pixel(8, 4);
+  EXPECT_NEAR(qRed(centre), 200, 6);
+  EXPECT_NEAR(qGreen(centre), 100, 6);
+  EXPECT_NEAR(qBlue(centre), 50, 6);
+}
+
+TEST(LoadPictureTest, MetafileIsRenderedAtItsOwnSize) {
+  TempDir dir;
+  // 40 x 20 units at 96 per inch; the left half filled red on libwmf's white page.
+  auto file = dir.WriteFile("picture.wmf", kavtest::PlaceableMetafile(40, 20, 20, 20, 0xFF0000));
+  std::optional<QImage> picture = LoadPicture(file.string());
+  ASSERT_TRUE(picture.has_value());
+  EXPECT_EQ(picture->size(), QSize(40, 20));
+  EXPECT_EQ(picture->pixel(2, 10), kRed);
+  EXPECT_EQ(picture->pixel(17, 18), kRed);
+  EXPECT_EQ(picture->pixel(30, 10), kWhite);
+  EXPECT_EQ(picture->pixel(39, 0), kWhite);
+}
+
+TEST(LoadPictureTest, TheContentNotTheNameTellsTheType) {
+  TempDir dir;
+  auto png = dir.WriteFile("really_a_png.bmp", Encoded(Picture(), "png"));
+  std::optional<QImage> picture = LoadPicture(png.string());
+  ASSERT_TRUE(picture.has_value());
+  ExpectPixels(*picture, "PNG named .bmp");
+  auto wmf = dir.WriteFile("metafile.jpg", kavtest::PlaceableMetafile(10, 8, 10, 8, 0x0000FF));
+  picture = LoadPicture(wmf.string());
+  ASSERT_TRUE(picture.has_value());
+  EXPECT_EQ(picture->size(), QSize(10, 8));
+}
+
+TEST(LoadPictureTest, TransparentPartsShowBlack) {
+  TempDir dir;
+  QImage image(2, 1, QImage::Format_ARGB32);
+  image.setPixel(0, 0, qRgba(0, 0, 0, 0));
+  image.setPixel(1, 0, qRgba(10, 20, 30, 255));
+  std::optional<QImage> picture = LoadPicture(dir.WriteFile("alpha.png", Encoded(image, "png")).string());
+  ASSERT_TRUE(picture.has_value());
+  EXPECT_EQ(picture->pixel(0, 0), kBlack);
+  EXPECT_EQ(picture->pixel(1, 0), qRgb(10, 20, 30));
+}
+
+TEST(LoadPictureTest, UnreadableFilesGiveNothing) {
+  TempDir dir;
+  const std::string png = Encoded(Picture(), "png");
+  const std::string bmp = Encoded(Picture(), "bmp");
+  const std::string wmf = kavtest::PlaceableMetafile(40, 20, 20, 20, 0xFF0000);
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"empty.bmp", ""},
+      {"text.bmp", "this is no picture at all"},
+      {"cut.png", png.substr(0, png.size() / 2)},
+      {"cut.bmp", bmp.substr(0, 30)},
+      {"header_only.wmf", wmf.substr(0, 22 + 18)},
+      {"cut_placeable.wmf", wmf.substr(0, 10)},
+      {"huge.wmf", kavtest::PlaceableMetafile(32000, 32000, 1, 1, 0)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(LoadPicture(dir.WriteFile(c.name, c.bytes).string()).has_value()) << c.name;
+  }
+  EXPECT_FALSE(LoadPicture((dir.path() / "missing.bmp").string()).has_value());
+  EXPECT_FALSE(LoadPicture(dir.path().string()).has_value()) << "a folder";
+}
+
+}  // namespace
+}  // namespace kav
