@@ -5,108 +5,35 @@
 
 namespace kavtest {
 
-namespace {
+uint16_t Pixel565(int r, int g, int b) { return kav::PackPixel565(r, g, b); }
 
-int Channel(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+uint16_t Pixel555(int r, int g, int b) { return kav::PackPixel555(r, g, b); }
 
-void AppendU16(std::string& out, uint16_t v) {
-  out.push_back(static_cast<char>(v & 0xFF));
-  out.push_back(static_cast<char>(v >> 8));
-}
-
-void AppendU32(std::string& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
-}  // namespace
-
-uint16_t Pixel565(int r, int g, int b) {
-  return static_cast<uint16_t>(((Channel(r) >> 3) << 11) | ((Channel(g) >> 2) << 5) | (Channel(b) >> 3));
-}
-
-uint16_t Pixel555(int r, int g, int b) {
-  return static_cast<uint16_t>(((Channel(r) >> 3) << 10) | ((Channel(g) >> 3) << 5) | (Channel(b) >> 3));
-}
-
-std::vector<uint16_t> EncodeRow(const std::vector<PixelCell>& row) {
-  std::vector<uint16_t> words;
-  size_t i = 0;
-  while (i < row.size()) {
-    size_t j = i;
-    bool colour = row[i].has_value();
-    while (j < row.size() && row[j].has_value() == colour && j - i < 0x7FFF) ++j;
-    uint16_t n = static_cast<uint16_t>(j - i);
-    words.push_back(static_cast<uint16_t>((n << 1) | (colour ? 1 : 0)));
-    if (colour)
-      for (size_t k = i; k < j; ++k) words.push_back(*row[k]);
-    i = j;
-  }
-  return words;
-}
+std::vector<uint16_t> EncodeRow(const std::vector<PixelCell>& row) { return kav::EncodeC16Row(row); }
 
 C16Builder& C16Builder::AddImage(const PixelRows& rows) {
-  Image image;
-  image.height = static_cast<int16_t>(rows.size());
-  image.width = rows.empty() ? 0 : static_cast<int16_t>(rows[0].size());
-  for (const auto& row : rows) {
-    if (row.size() != rows[0].size()) throw std::invalid_argument("rows of an image differ in width");
-    std::vector<uint16_t> words = EncodeRow(row);
-    words.push_back(0);
-    image.rows.push_back(std::move(words));
+  kav::C16Grid grid(rows.empty() ? 0 : static_cast<int32_t>(rows[0].size()), static_cast<int32_t>(rows.size()));
+  for (size_t y = 0; y < rows.size(); ++y) {
+    if (rows[y].size() != rows[0].size()) throw std::invalid_argument("rows of an image differ in width");
+    for (size_t x = 0; x < rows[y].size(); ++x) grid.At(static_cast<int32_t>(x), static_cast<int32_t>(y)) = rows[y][x];
   }
-  images_.push_back(std::move(image));
+  std::optional<kav::C16ImageRuns> image = kav::EncodeC16Image(grid);
+  if (!image) throw std::invalid_argument("the picture does not fit a sprite file");
+  images_.push_back(std::move(*image));
   return *this;
 }
 
 C16Builder& C16Builder::AddRawImage(int16_t width, int16_t height, std::vector<std::vector<uint16_t>> rowWords) {
-  images_.push_back(Image{width, height, std::move(rowWords)});
+  images_.push_back(kav::C16ImageRuns{width, height, std::move(rowWords)});
   return *this;
 }
 
-C16Layout C16Builder::Layout() const {
-  C16Layout layout;
-  size_t pos = 6;
-  for (const Image& image : images_) {
-    layout.RecordOffsets.push_back(pos);
-    pos += 8 + (image.height > 1 ? 4 * static_cast<size_t>(image.height - 1) : 0);
-  }
-  for (const Image& image : images_) {
-    layout.DataOffsets.push_back(pos);
-    std::vector<size_t> starts;
-    for (const auto& row : image.rows) {
-      starts.push_back(pos);
-      pos += 2 * row.size();
-    }
-    layout.RowStarts.push_back(std::move(starts));
-  }
-  layout.TerminatorOffset = pos;
-  layout.Size = pos + 2;
-  return layout;
-}
+C16Layout C16Builder::Layout() const { return kav::LayoutC16File(images_); }
 
 std::string C16Builder::Bytes() const {
-  C16Layout layout = Layout();
-  std::string out;
-  out.reserve(layout.Size);
-  AppendU32(out, flags_);
-  AppendU16(out, static_cast<uint16_t>(images_.size()));
-  for (size_t i = 0; i < images_.size(); ++i) {
-    const Image& image = images_[i];
-    AppendU32(out, static_cast<uint32_t>(layout.DataOffsets[i]));
-    AppendU16(out, static_cast<uint16_t>(image.width));
-    AppendU16(out, static_cast<uint16_t>(image.height));
-    size_t dataEnd = layout.DataOffsets[i];
-    for (const auto& row : image.rows) dataEnd += 2 * row.size();
-    for (int k = 1; k < image.height; ++k) {
-      size_t at = static_cast<size_t>(k) < layout.RowStarts[i].size() ? layout.RowStarts[i][k] : dataEnd;
-      AppendU32(out, static_cast<uint32_t>(at));
-    }
-  }
-  for (const Image& image : images_)
-    for (const auto& row : image.rows)
-      for (uint16_t word : row) AppendU16(out, word);
-  AppendU16(out, 0);
-  return out;
+  std::optional<std::string> bytes = kav::C16FileBytes(flags_, images_);
+  if (!bytes) throw std::invalid_argument("the images do not fit a sprite file");
+  return *bytes;
 }
 
 std::filesystem::path C16Builder::WriteTo(const std::filesystem::path& file) const {

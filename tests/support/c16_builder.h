@@ -1,7 +1,8 @@
 // Sprite files (the game's C16 format) built in memory for tests: images drawn as grids of
-// optional pixels (no value = transparent) and encoded as runs row by row, each row closed by
-// a zero tag and the file by a 16-bit zero; or images given as raw run words for the odd
-// encodings. Helpers write them to disk and damage them on purpose.
+// optional pixels (no value = transparent) and encoded as runs row by row by the program's own
+// writer (render/c16_writer.h), each row closed by a zero tag and the file by a 16-bit zero; or
+// images given as raw run words for the odd encodings. Helpers write them to disk and damage
+// them on purpose.
 #pragma once
 
 #include <cstddef>
@@ -12,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "render/c16_writer.h"
+
 namespace kavtest {
 
-using PixelCell = std::optional<uint16_t>;
+using PixelCell = kav::C16Cell;
 using PixelRows = std::vector<std::vector<PixelCell>>;  // rows top to bottom, all of one width
 
 // A pixel value of the format from 8-bit channels; the low bits the format cannot hold are
@@ -27,13 +30,7 @@ uint16_t Pixel555(int r, int g, int b);
 std::vector<uint16_t> EncodeRow(const std::vector<PixelCell>& row);
 
 // Where the parts of a built file lie (byte offsets from the start of the file).
-struct C16Layout {
-  std::vector<size_t> RecordOffsets;           // each image's index record
-  std::vector<size_t> DataOffsets;             // each image's row 0
-  std::vector<std::vector<size_t>> RowStarts;  // each image's rows, row 0 first
-  size_t TerminatorOffset = 0;                 // the closing 16-bit zero
-  size_t Size = 0;
-};
+using C16Layout = kav::C16FileLayout;
 
 // Offsets inside an index record.
 constexpr size_t kRecordDataOffsetAt = 0;
@@ -62,13 +59,8 @@ class C16Builder {
   std::filesystem::path WriteTo(const std::filesystem::path& file) const;
 
  private:
-  struct Image {
-    int16_t width = 0;
-    int16_t height = 0;
-    std::vector<std::vector<uint16_t>> rows;
-  };
   uint32_t flags_;
-  std::vector<Image> images_;
+  std::vector<kav::C16ImageRuns> images_;
 };
 
 // The bytes of a string as the readers take them.
