@@ -43,6 +43,8 @@ void Startup::Load() {
     host_.PanelOrigins(state_.InitGX, state_.InitGY, state_.InitPX, state_.InitPY);
   }
 
+  host_.ResetRenderTables();
+
   // Stored settings.
   state_.ImagesSubdir = ImagesSubdirText();
   state_.BodyDataSubdir = BodyDataSubdirText();
@@ -55,6 +57,8 @@ void Startup::Load() {
                                  host_.AutoSetChecked()));
   host_.SetAutoRedraw(SettingToBool(
       store_.GetSetting(kConfig, "AutoRedraw", BoolSetting01(host_.AutoRedrawChecked())), host_.AutoRedrawChecked()));
+  host_.SetUseCache(SettingToBool(store_.GetSetting(kConfig, "UseCache", BoolSetting01(host_.UseCacheChecked())),
+                                  host_.UseCacheChecked()));
 
   // The game folder: ask until a usable one is given, or the user gives up.
   while (!DetectC3(state_.C3Dir, log_)) {
@@ -206,6 +210,7 @@ void Startup::LoadAttachments(ProgressBar& progress) {
 }
 
 void Startup::Rescan() {
+  host_.FlushImageCache();
   state_.InitDone = false;
   store_.SaveSetting(kPreload, "ImageFileCount", "-1");
   store_.SaveSetting(kPreload, "ATTFileCount", "-1");
@@ -242,6 +247,7 @@ void Startup::SaveAll() {
 void Startup::SaveSettings() {
   log_.dLog(2, "Saving settings");
   store_.SaveSetting(kConfig, "C3Dir", state_.C3Dir);
+  store_.SaveSetting(kConfig, "UseCache", BoolSetting01(host_.UseCacheChecked()));
   store_.SaveSetting(kConfig, "AutoSet", BoolSetting01(host_.AutoSetChecked()));
   store_.SaveSetting(kConfig, "AutoRedraw", BoolSetting01(host_.AutoRedrawChecked()));
 }

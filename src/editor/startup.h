@@ -30,6 +30,14 @@ class StartupHost : public LogWindowControl {
   // Left and top of the first global panel and of the first part panel, in pixels.
   virtual void PanelOrigins(int32_t& globalX, int32_t& globalY, int32_t& partX, int32_t& partY) = 0;
 
+  // The sprite index and image cache tables of the 17 part numbers back to their start state.
+  virtual void ResetRenderTables() = 0;
+  // The options window's "Flush".
+  virtual void FlushImageCache() = 0;
+  // The options window's "Use image cache"; setting it runs its click handler (the mode text).
+  virtual bool UseCacheChecked() = 0;
+  virtual void SetUseCache(bool checked) = 0;
+
   virtual bool AutoSetChecked() = 0;
   virtual void SetAutoSet(bool checked) = 0;
   virtual bool AutoRedrawChecked() = 0;

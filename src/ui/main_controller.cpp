@@ -10,6 +10,7 @@
 #include "editor/game_folder_box.h"
 #include "ui/frm_c3dir.h"
 #include "ui/frm_main.h"
+#include "ui/frm_options.h"
 #include "ui/frm_select_dir.h"
 #include "ui/frm_splash.h"
 #include "ui/log_window.h"
@@ -42,7 +43,10 @@ MainController::MainController(const std::filesystem::path& programFolder, Start
           log_, store, [this] { return state_.FatalError; }, [this] { UnloadAllWindows(); })),
       main_(std::make_unique<frmMain>()),
       breedList_(std::make_unique<BreedListView>(main_->ui()->lvBreed, state_.BreedList)),
-      startup_(state_, *this, store, log_, services, WithProgramFolder(std::move(options), programFolder)) {
+      canvasTarget_(*main_),
+      startup_(state_, *this, store, log_, services, WithProgramFolder(std::move(options), programFolder)),
+      make_(state_, *this, services) {
+  ResetRenderTables();
   ConnectCommands();
 }
 
@@ -57,6 +61,11 @@ void MainController::ConnectCommands() {
   connect(ui->cmdBrowseC3Dir, &QPushButton::clicked, this, &MainController::cmdBrowseC3Dir_Click);
   connect(ui->cmdRescan, &QPushButton::clicked, this, [this] { startup_.Rescan(); });
   connect(ui->cmdLog, &QPushButton::clicked, this, [this] { logWindow_->Show(); });
+  connect(ui->cmdMake, &QPushButton::clicked, this, [this] { make_.Run(); });
+  connect(ui->cmdOptions, &QPushButton::clicked, this, [this] {
+    Options().show();
+    Options().raise();
+  });
 }
 
 ProgressBar& MainController::ShowSplash() {
@@ -76,6 +85,61 @@ void MainController::PanelOrigins(int32_t& globalX, int32_t& globalY, int32_t& p
   globalY = global.y();
   partX = part.x();
   partY = part.y();
+}
+
+frmOptions& MainController::Options() {
+  if (!options_) {
+    options_ = std::make_unique<frmOptions>([this] { return ImageCacheSize(tables_); },
+                                            [this] { kav::FlushImageCache(tables_); }, nullptr);
+    connect(options_.get(), &frmOptions::useCacheChanged, this, &MainController::ShowModeText);
+  }
+  return *options_;
+}
+
+void MainController::UnloadOptions() {
+  if (!options_) return;
+  options_->MarkUnloading();
+  options_->close();
+  options_.reset();
+}
+
+void MainController::ShowModeText(bool useCache) {
+  main_->SetModeText(useCache ? "MODE: Cache" : "MODE: Disk");
+}
+
+void MainController::ResetRenderTables() { kav::ResetRenderTables(tables_); }
+
+void MainController::FlushImageCache() {
+  // The options window's Flush: empties the cache and shows the new size.
+  kav::FlushImageCache(tables_);
+  Options().ShowSize();
+}
+
+bool MainController::UseCacheChecked() { return Options().UseCache(); }
+
+void MainController::SetUseCache(bool checked) { Options().SetUseCache(checked); }
+
+bool MainController::SpriteMakerRunning() { return !main_->ui()->cmdMakeSprites->isEnabled(); }
+
+void MainController::SetDrawCaption(const std::string& caption) { main_->DrawProgress().SetCaption(caption); }
+
+void MainController::EnableDrawButtons(bool enabled) {
+  Ui::frmMain* ui = main_->ui();
+  ui->cmdMake->setEnabled(enabled);
+  ui->cmdSave->setEnabled(enabled);
+  ui->cmdLoad->setEnabled(enabled);
+}
+
+void MainController::PrepareCanvas() {
+  canvasTarget_.Erase();
+  canvasTarget_.SetPersistentImage(true);
+}
+
+void MainController::Compose() {
+  CompositionEnvironment environment{log_, services_, main_->DrawProgress(),
+                                     [this] { return main_->ReadGlobalSettings(); },
+                                     [this] { return UseCacheChecked(); }};
+  DrawNorn(state_.PartSettingsTable, state_, tables_, canvasTarget_, environment);
 }
 
 bool MainController::AutoSetChecked() { return main_->ui()->chkAutosave->isChecked(); }
@@ -146,14 +210,19 @@ void MainController::HideMainWindow() { main_->hide(); }
 
 void MainController::UnloadWindowsForRescan() {
   c3Dialog_.reset();
+  UnloadOptions();
   splash_.reset();
 }
 
-void MainController::UnloadWindowsForShutdown() { c3Dialog_.reset(); }
+void MainController::UnloadWindowsForShutdown() {
+  UnloadOptions();
+  c3Dialog_.reset();
+}
 
 void MainController::UnloadAllWindows() {
   splash_.reset();
   main_->hide();
+  UnloadOptions();
   c3Dialog_.reset();
   logWindow_->Unload();
   EndProgram();

@@ -12,7 +12,10 @@
 #include "core/log.h"
 #include "core/services.h"
 #include "core/settings_store.h"
+#include "editor/make_command.h"
 #include "editor/startup.h"
+#include "render/composition.h"
+#include "ui/main_canvas_target.h"
 
 class QDialog;
 
@@ -23,8 +26,9 @@ class frmSplash;
 class frmC3Dir;
 class LogWindowManager;
 class BreedListView;
+class frmOptions;
 
-class MainController : public QObject, public StartupHost {
+class MainController : public QObject, public StartupHost, public MakeHost {
   Q_OBJECT
  public:
   MainController(const std::filesystem::path& programFolder, StartupOptions options, SettingsStore& store,
@@ -39,6 +43,11 @@ class MainController : public QObject, public StartupHost {
   Log& GetLog() { return log_; }
   LogWindowManager& LogWindow() { return *logWindow_; }
   Startup& Sequence() { return startup_; }
+  RenderTables& Tables() { return tables_; }
+  MakeCommand& Make() { return make_; }
+  // The options window, loaded on first use.
+  frmOptions& Options();
+  bool OptionsLoaded() const { return options_ != nullptr; }
   bool SplashLoaded() const { return splash_ != nullptr; }
   // True once the program has ended its run (shutdown done, or every window unloaded).
   bool Ended() const { return ended_; }
@@ -51,6 +60,10 @@ class MainController : public QObject, public StartupHost {
   void UnloadSplash() override;
   void SelectFirstHair() override;
   void PanelOrigins(int32_t& globalX, int32_t& globalY, int32_t& partX, int32_t& partY) override;
+  void ResetRenderTables() override;
+  void FlushImageCache() override;
+  bool UseCacheChecked() override;
+  void SetUseCache(bool checked) override;
   bool AutoSetChecked() override;
   void SetAutoSet(bool checked) override;
   bool AutoRedrawChecked() override;
@@ -76,6 +89,13 @@ class MainController : public QObject, public StartupHost {
   void UnloadWindowsForRescan() override;
   void UnloadWindowsForShutdown() override;
 
+  // MakeHost
+  bool SpriteMakerRunning() override;
+  void SetDrawCaption(const std::string& caption) override;
+  void EnableDrawButtons(bool enabled) override;
+  void PrepareCanvas() override;
+  void Compose() override;
+
  private:
   void ConnectCommands();
   // After a fatal error, closing the log window unloads every window and ends the program.
@@ -84,6 +104,8 @@ class MainController : public QObject, public StartupHost {
   void txtC2Dir_LostFocus();
   void cmdBrowseC3Dir_Click();
   void MainWindowUnloading();
+  void UnloadOptions();
+  void ShowModeText(bool useCache);
 
   SettingsStore& store_;
   PlatformServices& services_;
@@ -94,7 +116,11 @@ class MainController : public QObject, public StartupHost {
   std::unique_ptr<frmSplash> splash_;
   std::unique_ptr<frmC3Dir> c3Dialog_;
   std::unique_ptr<BreedListView> breedList_;
+  std::unique_ptr<frmOptions> options_;
+  RenderTables tables_;
+  MainCanvasTarget canvasTarget_;
   Startup startup_;
+  MakeCommand make_;
   bool ended_ = false;
 };
 

@@ -27,6 +27,10 @@ class FakeHost : public StartupHost {
     Note("PanelOrigins");
     gx = 10; gy = 20; px = 30; py = 40;
   }
+  void ResetRenderTables() override { Note("ResetRenderTables"); }
+  void FlushImageCache() override { Note("FlushImageCache"); }
+  bool UseCacheChecked() override { return useCache; }
+  void SetUseCache(bool checked) override { Note("SetUseCache"); useCache = checked; }
   bool AutoSetChecked() override { return autoSet; }
   void SetAutoSet(bool checked) override { autoSet = checked; }
   bool AutoRedrawChecked() override { return autoRedraw; }
@@ -70,7 +74,7 @@ class FakeHost : public StartupHost {
   FakeProgressBar splash;
   std::deque<std::optional<std::string>> answers;
   std::vector<std::string> asked;
-  bool autoSet = false, autoRedraw = false, mainVisible = false, popup = true;
+  bool autoSet = false, autoRedraw = false, mainVisible = false, popup = true, useCache = true;
   std::string shownFolder, caption;
   int32_t age = -1, face = -1;
   int treeParts = 0;
@@ -146,7 +150,8 @@ TEST_F(StartupTest, ASuccessfulLoadRunsItsStagesInOrder) {
   startup.Load();
 
   EXPECT_EQ(host.Count("AskGameFolder"), 0);
-  const std::vector<std::string> order = {"ShowSplash",    "SelectFirstHair",  "PanelOrigins",    "ClearLogList",
+  const std::vector<std::string> order = {"ShowSplash",    "SelectFirstHair",  "PanelOrigins",    "ResetRenderTables",
+                                          "SetUseCache", "ClearLogList",
                                           "UnloadFolderDialogs", "LoadLogSettings", "ShowGameFolder",
                                           "SetUpMainWindow", "ResetPanels",     "SelectAgeAndFace", "GenerateTree",
                                           "UnloadSplash",  "SelectFirstTreeNode", "ShowMainWindow"};
@@ -267,15 +272,19 @@ TEST_F(StartupTest, AMissingRequiredFileStopsTheLoad) {
 TEST_F(StartupTest, StoredCheckBoxesAreRestoredAndSavedBack) {
   store.SaveSetting("Config", "C3Dir", good);
   store.SaveSetting("Config", "AutoSet", "1");
+  store.SaveSetting("Config", "UseCache", "0");
   Startup startup = Make();
   startup.Load();
   EXPECT_TRUE(host.autoSet);
+  EXPECT_FALSE(host.useCache);
+  EXPECT_EQ(host.Count("SetUseCache"), 1) << "setting the box runs its click handler once";
   EXPECT_FALSE(host.autoRedraw) << "an absent key keeps the check box as it is";
 
   host.autoRedraw = true;
   startup.Shutdown();
   EXPECT_EQ(store.GetSetting("Config", "AutoSet", ""), "1");
   EXPECT_EQ(store.GetSetting("Config", "AutoRedraw", ""), "1");
+  EXPECT_EQ(store.GetSetting("Config", "UseCache", ""), "0");
   EXPECT_EQ(store.GetSetting("Config", "C3Dir", ""), good);
   EXPECT_TRUE(log.Contains(2, "Saving settings"));
   EXPECT_TRUE(log.Contains(2, "Terminating"));
@@ -284,7 +293,7 @@ TEST_F(StartupTest, StoredCheckBoxesAreRestoredAndSavedBack) {
 
 TEST_F(StartupTest, GameFolderFromTheCommandLineIsTestedUsedAndStored) {
   store.SaveSetting("Config", "C3Dir", nowhere.str());
-  Startup startup = Make({.defaultC3Dir = "", .gameDirOverride = good});
+  Startup startup = Make({.defaultC3Dir = "", .gameDirOverride = good, .programFolder = {}});
   startup.Load();
   EXPECT_EQ(host.Count("AskGameFolder"), 0);
   EXPECT_EQ(state.C3Dir, good);
@@ -326,8 +335,8 @@ TEST_F(StartupTest, RescanSavesClearsTheCountsAndLoadsAgainHonouringTheGreenBoxe
   EXPECT_TRUE(log.Contains(2, "Saving breed list"));
   EXPECT_TRUE(log.Contains(2, "Rescan: Unloading..."));
   EXPECT_TRUE(log.Contains(2, "Rescan: Restarting..."));
-  const std::vector<std::string> order = {"UnloadWindowsForRescan", "UnloadLogWindow", "HideMainWindow",
-                                          "ShowSplash", "ShowMainWindow"};
+  const std::vector<std::string> order = {"FlushImageCache", "UnloadWindowsForRescan", "UnloadLogWindow",
+                                          "HideMainWindow", "ShowSplash", "ResetRenderTables", "ShowMainWindow"};
   int last = -1;
   for (const std::string& event : order) {
     int at = host.Position(event);
