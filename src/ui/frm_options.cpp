@@ -1,6 +1,7 @@
 #include "ui/frm_options.h"
 
 #include <QCloseEvent>
+#include <QSignalBlocker>
 
 #include "render/composition.h"
 #include "ui_frm_options.h"
@@ -30,7 +31,11 @@ frmOptions::~frmOptions() = default;
 bool frmOptions::UseCache() const { return ui_->chkUseCache->isChecked(); }
 
 void frmOptions::SetUseCache(bool on) {
-  ui_->chkUseCache->setChecked(on);
+  {
+    QSignalBlocker quiet(ui_->chkUseCache);
+    ui_->chkUseCache->setChecked(on);
+  }
+  // The click handler runs once, whether or not the state changed.
   emit useCacheChanged(on);
 }
 

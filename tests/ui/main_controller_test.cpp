@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -13,6 +14,8 @@
 #include "ui/frm_c3dir.h"
 #include "ui/frm_log.h"
 #include "ui/frm_main.h"
+#include "ui/frm_options.h"
+#include "output/canvas.h"
 #include "ui/log_window.h"
 
 namespace kav {
@@ -171,6 +174,40 @@ TEST(MainControllerTest, RescanReloadsOnTheOpenWindow) {
   EXPECT_NE(logText.find("Rescan: Restarting..."), std::string::npos);
   EXPECT_NE(logText.find("Searching for breeds"), logText.rfind("Searching for breeds"));
   EXPECT_NE(logText.find("Init done"), logText.rfind("Init done")) << "a second load finished";
+}
+
+TEST(MainControllerTest, MakeComposesTheSampleCreatureAndTheCacheModeIsShown) {
+  Program program;
+  program.store.SaveSetting("Config", "C3Dir", KAVELSTRUM_SAMPLE_DIR);
+  program.controller->Start();
+  ASSERT_TRUE(program.controller->State().InitDone);
+  EXPECT_EQ(program.Main().StatusPanel(2)->text(), "MODE: Cache");
+
+  program.Control<QPushButton>("cmdMake")->click();
+  const Canvas& canvas = program.Main().GetCanvas();
+  ASSERT_GT(canvas.Width(), 40);
+  ASSERT_GT(canvas.Height(), 40);
+  int drawn = 0;
+  for (int y = 0; y < canvas.Height(); ++y)
+    for (int x = 0; x < canvas.Width(); ++x) drawn += canvas.IsDrawn(x, y) ? 1 : 0;
+  EXPECT_GT(drawn, 1000);
+  const std::string caption = program.Main().DrawProgress().Caption();
+  EXPECT_NE(caption.find(" seconds"), std::string::npos) << caption;
+  EXPECT_TRUE(program.Control<QPushButton>("cmdMake")->isEnabled());
+  EXPECT_GT(ImageCacheSize(program.controller->Tables()), 17 * 12) << "the parts went through the cache";
+
+  // Switching the cache off shows at once; the next Make draws the same picture from disk.
+  const QImage first = canvas.Composite().copy();
+  program.controller->Options().findChild<QCheckBox*>("chkUseCache")->click();
+  EXPECT_EQ(program.Main().StatusPanel(2)->text(), "MODE: Disk");
+  program.Control<QPushButton>("cmdMake")->click();
+  EXPECT_EQ(canvas.Composite(), first);
+
+  // A rescan flushes the cache; closing saves the option.
+  program.Control<QPushButton>("cmdRescan")->click();
+  EXPECT_EQ(ImageCacheSize(program.controller->Tables()), 17 * 12);
+  program.Main().close();
+  EXPECT_EQ(program.store.GetSetting("Config", "UseCache", ""), "0");
 }
 
 }  // namespace
