@@ -1,6 +1,7 @@
 // The console program kavelstrum-cli: the program's sprite reading and drawing without a
 // window. Its command "decode" draws one image of a sprite file, coloured by a list of pigment
-// effects, on a black canvas of the image's size and writes it as a BMP or PNG file.
+// effects, on a black canvas of the image's size and writes it as a BMP or PNG file; "compose"
+// puts a whole creature together from a game folder, as the window program's "Make" does.
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -12,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/cli_support.h"
+#include "cli/compose_command.h"
 #include "core/file_lookup.h"
 #include "core/part_settings.h"
 #include "core/services.h"
@@ -22,9 +25,13 @@
 
 namespace {
 
-constexpr int kExitDone = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
+using kav::cli::Fail;
+using kav::cli::kExitDone;
+using kav::cli::kExitFailed;
+using kav::cli::kExitUsage;
+using kav::cli::LowerExtension;
+using kav::cli::ParseInt32;
+using kav::cli::StderrLog;
 
 constexpr char kMainHelp[] =
     "Usage: kavelstrum-cli COMMAND [options]\n"
@@ -33,6 +40,7 @@ constexpr char kMainHelp[] =
     "\n"
     "Commands:\n"
     "  decode    draw one image of a sprite file into a BMP or PNG file\n"
+    "  compose   put a whole creature together from a game folder into a BMP or PNG file\n"
     "\n"
     "Options:\n"
     "  -h, --help       show this help; 'kavelstrum-cli COMMAND --help' shows a command's options\n"
@@ -65,94 +73,8 @@ constexpr char kDecodeHelp[] =
     "Exit status: 0 done; 1 the sprite file is missing or damaged (what could be drawn is still\n"
     "written), the image does not exist, or FILE could not be written; 2 the command line is wrong.\n";
 
-// The log of reading and drawing, on standard error: errors, stages and file loads always,
-// the debug levels when asked. Counts the errors.
-class StderrLog : public kav::LogSink {
- public:
-  explicit StderrLog(int32_t maxLevel) : maxLevel_(maxLevel) {}
-  void dLog(int32_t level, const std::string& message) override {
-    if (level == 1) ++errors;
-    if (level <= maxLevel_) std::fprintf(stderr, "%s\n", message.c_str());
-  }
-  int errors = 0;
-
- private:
-  int32_t maxLevel_;
-};
-
-int Fail(int status, const std::string& message) {
-  std::fprintf(stderr, "kavelstrum-cli: %s\n", message.c_str());
-  return status;
-}
-
 int UsageError(const std::string& message) {
   return Fail(kExitUsage, "decode: " + message + " (see kavelstrum-cli decode --help)");
-}
-
-std::optional<int32_t> ParseInt32(std::string_view text) {
-  if (!text.empty() && text.front() == '+') {
-    text.remove_prefix(1);
-    if (!text.empty() && text.front() == '-') return std::nullopt;
-  }
-  if (text.empty()) return std::nullopt;
-  int32_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
-bool SameLetters(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-std::optional<int32_t> EffectCode(std::string_view text) {
-  std::optional<int32_t> code = ParseInt32(text);
-  for (const kav::EffectInfo& effect : kav::EffectTable) {
-    if (code ? *code == effect.Code : SameLetters(text, effect.Name)) return effect.Code;
-  }
-  return std::nullopt;
-}
-
-// "CODE:P1,...,Pn" with 1 <= n <= 12; an empty result and the reason in `why` when malformed.
-std::optional<kav::PigmentSlot> ParsePigment(std::string_view text, std::string& why) {
-  const size_t colon = text.find(':');
-  if (colon == std::string_view::npos) {
-    why = "expected CODE:P1,...,P12";
-    return std::nullopt;
-  }
-  kav::PigmentSlot slot;
-  const std::optional<int32_t> code = EffectCode(text.substr(0, colon));
-  if (!code) {
-    why = "unknown effect \"" + std::string(text.substr(0, colon)) + "\"";
-    return std::nullopt;
-  }
-  slot.Effect = *code;
-  std::string_view params = text.substr(colon + 1);
-  for (int i = 0;; ++i) {
-    const size_t comma = params.find(',');
-    const std::string_view param = params.substr(0, comma);
-    if (i == kav::kPigmentParams) {
-      why = "more than 12 parameters";
-      return std::nullopt;
-    }
-    const std::optional<int32_t> value = ParseInt32(param);
-    if (!value) {
-      why = "parameter " + std::to_string(i + 1) + " \"" + std::string(param) + "\" is not a whole number";
-      return std::nullopt;
-    }
-    slot.Param[static_cast<size_t>(i)] = *value;
-    if (comma == std::string_view::npos) break;
-    params.remove_prefix(comma + 1);
-  }
-  return slot;
-}
-
-std::string LowerExtension(const std::string& path) {
-  std::string extension = std::filesystem::path(path).extension().string();
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension;
 }
 
 struct DecodeRequest {
@@ -197,7 +119,7 @@ int Decode(const std::vector<std::string>& args) {
         if (!request.image) return UsageError("--image needs a whole number, not \"" + value + "\"");
       } else if (name == "--pigment") {
         std::string why;
-        std::optional<kav::PigmentSlot> slot = ParsePigment(value, why);
+        std::optional<kav::PigmentSlot> slot = kav::cli::ParsePigment(value, ',', why);
         if (!slot) return UsageError("bad pigment \"" + value + "\": " + why);
         if (request.pigments.size() == static_cast<size_t>(kav::kPigmentSlots)) {
           return UsageError("more than " + std::to_string(kav::kPigmentSlots) + " pigments");
@@ -258,6 +180,14 @@ int Decode(const std::vector<std::string>& args) {
   return log.errors > 0 ? kExitFailed : kExitDone;
 }
 
+// The folder of this program, where the build puts the shipped tool files.
+std::filesystem::path ProgramFolder(const char* argv0) {
+  std::error_code error;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error || self.empty()) self = std::filesystem::absolute(argv0, error);
+  return self.parent_path();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -277,5 +207,6 @@ int main(int argc, char** argv) {
     return kExitDone;
   }
   if (command == "decode") return Decode(args);
+  if (command == "compose") return kav::cli::Compose(args, ProgramFolder(argv[0]));
   return Fail(kExitUsage, "unknown command \"" + command + "\" (see kavelstrum-cli --help)");
 }

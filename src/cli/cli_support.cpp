@@ -1,0 +1,105 @@
+#include "cli/cli_support.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+
+namespace kav::cli {
+
+std::optional<int32_t> ParseInt32(std::string_view text) {
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (!text.empty() && text.front() == '-') return std::nullopt;
+  }
+  if (text.empty()) return std::nullopt;
+  int32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<double> ParseDecimal(std::string_view text) {
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (!text.empty() && text.front() == '-') return std::nullopt;
+  }
+  // Plain decimal notation only: no exponents, no "inf" or "nan".
+  if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-';
+      })) {
+    return std::nullopt;
+  }
+  double value = 0;
+  const auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+std::optional<int32_t> EffectCode(std::string_view text) {
+  std::optional<int32_t> code = ParseInt32(text);
+  for (const EffectInfo& effect : EffectTable) {
+    if (code ? *code == effect.Code : SameLetters(text, effect.Name)) return effect.Code;
+  }
+  return std::nullopt;
+}
+
+std::optional<PigmentSlot> ParsePigment(std::string_view text, char separator, std::string& why) {
+  const std::string format = std::string("CODE:P1") + separator + "..." + separator + "P12";
+  const size_t colon = text.find(':');
+  if (colon == std::string_view::npos) {
+    why = "expected " + format;
+    return std::nullopt;
+  }
+  PigmentSlot slot;
+  const std::optional<int32_t> code = EffectCode(text.substr(0, colon));
+  if (!code) {
+    why = "unknown effect \"" + std::string(text.substr(0, colon)) + "\"";
+    return std::nullopt;
+  }
+  slot.Effect = *code;
+  std::string_view params = text.substr(colon + 1);
+  for (int i = 0;; ++i) {
+    const size_t next = params.find(separator);
+    const std::string_view param = params.substr(0, next);
+    if (i == kPigmentParams) {
+      why = "more than 12 parameters";
+      return std::nullopt;
+    }
+    const std::optional<int32_t> value = ParseInt32(param);
+    if (!value) {
+      why = "parameter " + std::to_string(i + 1) + " \"" + std::string(param) + "\" is not a whole number";
+      return std::nullopt;
+    }
+    slot.Param[static_cast<size_t>(i)] = *value;
+    if (next == std::string_view::npos) break;
+    params.remove_prefix(next + 1);
+  }
+  return slot;
+}
+
+std::string LowerExtension(const std::string& path) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension;
+}
+
+int Fail(int status, const std::string& message) {
+  std::fprintf(stderr, "kavelstrum-cli: %s\n", message.c_str());
+  return status;
+}
+
+void StderrLog::dLog(int32_t level, const std::string& message) {
+  if (level == 1) ++errors;
+  if (level <= maxLevel_ || (alsoShow_ && alsoShow_(level, message))) std::fprintf(stderr, "%s\n", message.c_str());
+}
+
+}  // namespace kav::cli

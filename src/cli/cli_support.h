@@ -1,0 +1,56 @@
+// What the console program's commands share: readers of the values typed on the command line
+// (whole numbers, decimal numbers, effect codes and pigment lists, names without regard to case)
+// and the log that writes the program's messages to standard error.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/part_settings.h"
+#include "core/services.h"
+
+namespace kav::cli {
+
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+// A whole number written in decimal with an optional sign and nothing else ("+7", "-3").
+std::optional<int32_t> ParseInt32(std::string_view text);
+// A decimal number with an optional sign and fraction and nothing else ("1.5", "-2", ".5").
+std::optional<double> ParseDecimal(std::string_view text);
+
+// Equal without regard to the case of ASCII letters.
+bool SameLetters(std::string_view a, std::string_view b);
+
+// The effect code of a pigment effect given by its code ("200") or name ("tint", "Mask (Exclude)").
+std::optional<int32_t> EffectCode(std::string_view text);
+
+// "CODE:P1<sep>P2<sep>...<sep>Pn" with 1 <= n <= 12; parameters left out at the end are 0. An
+// empty result and the reason in `why` when malformed.
+std::optional<PigmentSlot> ParsePigment(std::string_view text, char separator, std::string& why);
+
+// The extension of a file name in lower case, with its dot (".png"); empty when there is none.
+std::string LowerExtension(const std::string& path);
+
+// Writes "kavelstrum-cli: <message>" as one line to standard error and gives `status` back.
+int Fail(int status, const std::string& message);
+
+// The log of loading, reading and drawing, on standard error. Shows the messages up to
+// `maxLevel`, and those of higher levels that `alsoShow` picks; counts the errors (level 1).
+class StderrLog : public LogSink {
+ public:
+  explicit StderrLog(int32_t maxLevel, std::function<bool(int32_t, const std::string&)> alsoShow = {})
+      : maxLevel_(maxLevel), alsoShow_(std::move(alsoShow)) {}
+  void dLog(int32_t level, const std::string& message) override;
+  int errors = 0;
+
+ private:
+  int32_t maxLevel_;
+  std::function<bool(int32_t, const std::string&)> alsoShow_;
+};
+
+}  // namespace kav::cli

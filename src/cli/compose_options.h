@@ -1,0 +1,46 @@
+// The command line of "kavelstrum-cli compose": the game folder, the tool files' folder, the
+// picture to write, every creature-wide setting, the size mode, the image cache switch and the
+// settings of the parts, given for all parts at once or for one part by name or index. Options
+// are taken in order, so a later one overrides what an earlier one set.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/catalogue.h"
+#include "core/part_settings.h"
+#include "output/size_mode.h"
+
+namespace kav::cli {
+
+extern const char* const kComposeHelp;
+
+struct ComposeOptions {
+  std::string game;                 // the game folder (required)
+  std::optional<std::string> data;  // the folder of the tool files; the program's own when not given
+  std::string out;                  // the picture to write, ".bmp" or ".png" (required)
+  GlobalSettings globals;
+  SizeMode sizeMode = SizeMode::Automatic;
+  int32_t customWidth = 0;  // with SizeMode::Custom
+  int32_t customHeight = 0;
+  std::optional<std::string> background;  // a picture under the creature
+  bool useCache = true;
+  bool verbose = false;
+  bool help = false;  // --help was given: nothing else is looked at
+  // The part settings in catalogue order, starting from the defaults; every list's signature is
+  // built once all options are read.
+  PartSettingsTableType parts{};
+};
+
+// The catalogue index a part is given by: its index 0..16, or its name without regard to case,
+// with '-' or '_' standing for a blank ("left-thigh"). -1 for "all". Nothing when it names no part.
+std::optional<int> PartOfSpec(std::string_view spec, const BodyPartTable& bodyParts);
+
+// Reads the arguments that follow "compose". False with the reason in `error` (one line, without
+// the program's name) when they are wrong.
+bool ParseComposeArgs(const std::vector<std::string>& args, ComposeOptions& options, std::string& error);
+
+}  // namespace kav::cli
