@@ -1,3 +1,15 @@
+// Composing creatures, on a canvas that keeps rows of 32-bit colours as the window's picture does.
+//
+// The sample creature (the generated game folder build/sample-game, an adult male of breed A with
+// the default settings and the shipped drawing order), as the program composes it:
+// - the whole DrawNorn with the cache on and nothing changed (every part a cache hit), beside a
+//   plain copy of as many pixels as its 17 images hold ("x_copy": the goal is under 3 x);
+// - the same parts drawn from the image cache alone (DrawImage), beside the same copy and beside
+//   the same row pieces copied one memcpy each ("x_rows");
+// - the whole DrawNorn with the cache off (every part decoded from its file; goal under 1 ms);
+// - its sprite file lookups (FindSpriteName) alone, 17 parts x 2 passes.
+// The game folder is found through KAVELSTRUM_SAMPLE_DIR or the argument --sample-game=<folder>.
+//
 // Composing a creature of 17 parts (the test fixture's creature at 12 times its size: parts of
 // 24x24 to 144x120 pixels, 43,776 pixels in all, about as many as 17 parts of 50x50) on a canvas
 // that keeps rows of 32-bit colours, as the window's picture does:
@@ -15,12 +27,14 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "render/composition.h"
 #include "render/sprite_naming.h"
 #include "support/creature_fixture.h"
+#include "support/sample_creature.h"
 
 namespace {
 
@@ -189,8 +203,133 @@ void BM_FindSpriteNames(benchmark::State& state) {
   state.counters["us"] = BestSeconds(find) * 1e6;
 }
 
+// The sample game folder, and the sample creature read from it with every part's image in the
+// cache. The file lookups trust a folder's listing only when the folder has not changed for two
+// seconds: a game folder generated a moment ago is given that time first.
+std::filesystem::path& SampleGame() {
+#ifdef KAVELSTRUM_SAMPLE_DIR
+  static std::filesystem::path game = KAVELSTRUM_SAMPLE_DIR;
+#else
+  static std::filesystem::path game;
+#endif
+  return game;
+}
+
+struct Sample {
+  Sample() : creature(SampleGame()) {
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::error_code ec;
+    for (const char* sub : {"", "Images", "Body Data"}) {
+      const auto changed = std::filesystem::last_write_time(SampleGame() / sub, ec);
+      if (!ec && changed + std::chrono::milliseconds(2100) > now)
+        std::this_thread::sleep_for(changed + std::chrono::milliseconds(2100) - now);
+    }
+    creature.Compose();
+    for (int part = 0; part < kav::kPartCount; ++part) {
+      const int32_t p = creature.fx.state.BodyParts[part].FilePart;
+      const kav::SpriteIndexEntry& entry = creature.tables.SpriteFiles[p].Index[0];
+      pixels += int64_t{entry.Width} * entry.Height;
+    }
+  }
+  bool Usable(benchmark::State& state) {
+    if (creature.Loaded() && creature.Errors().empty() && creature.canvas.drawnPixels > 0) return true;
+    state.SkipWithError(("the sample creature cannot be composed from " + SampleGame().string()).c_str());
+    return false;
+  }
+  void Compose() {
+    creature.Compose();
+    creature.fx.log.lines.clear();
+  }
+  kavtest::SampleCreature creature;
+  int64_t pixels = 0;  // of the 17 images
+};
+
+void BM_SampleComposeFromCache(benchmark::State& state) {
+  Sample sample;
+  if (!sample.Usable(state)) return;
+  for (auto _ : state) sample.Compose();
+  Report(state, BestSeconds([&] { sample.Compose(); }), CopySeconds(sample.pixels));
+  state.counters["pixels"] = static_cast<double>(sample.pixels);
+}
+
+void BM_SampleDrawFromCache(benchmark::State& state) {
+  Sample sample;
+  if (!sample.Usable(state)) return;
+  kav::RenderTables& tables = sample.creature.tables;
+  auto draw = [&] {
+    for (int p = 0; p < kav::kPartCount; ++p)
+      kav::DrawImage(sample.creature.canvas, p, p, tables.ImageCache[p], tables.SpriteFiles[p].Index[0],
+                     sample.creature.fx.log);
+    benchmark::DoNotOptimize(sample.creature.canvas.Data());
+    benchmark::ClobberMemory();
+  };
+  for (auto _ : state) draw();
+
+  // The same row pieces, recorded once and copied one memcpy each: the lower bound of any
+  // drawing by row pieces ("x_rows").
+  struct Piece {
+    int32_t x, y;
+    std::vector<uint32_t> colours;
+  };
+  struct Recorder : kav::PixelTarget {
+    void SetPixel(int32_t x, int32_t y, uint32_t colour) override { pieces.push_back({x, y, {colour}}); }
+    void SetPixels(int32_t x, int32_t y, const uint32_t* colours, int32_t count) override {
+      pieces.push_back({x, y, std::vector<uint32_t>(colours, colours + count)});
+    }
+    void Refresh() override {}
+    bool PersistentImage() const override { return true; }
+    void SetPersistentImage(bool) override {}
+    std::vector<Piece> pieces;
+  } recorder;
+  for (int p = 0; p < kav::kPartCount; ++p)
+    kav::DrawImage(recorder, p, p, tables.ImageCache[p], tables.SpriteFiles[p].Index[0], sample.creature.fx.log);
+  uint32_t* canvas = sample.creature.canvas.Data();
+  const size_t canvasWidth = static_cast<size_t>(sample.creature.canvas.Width());
+  const size_t canvasSize = canvasWidth * static_cast<size_t>(sample.creature.canvas.Height());
+  auto rows = [&] {
+    for (const Piece& piece : recorder.pieces) {
+      const size_t at = static_cast<size_t>(piece.y) * canvasWidth + static_cast<size_t>(piece.x);
+      if (at + piece.colours.size() <= canvasSize)
+        std::memcpy(canvas + at, piece.colours.data(), sizeof(uint32_t) * piece.colours.size());
+    }
+    benchmark::DoNotOptimize(canvas);
+    benchmark::ClobberMemory();
+  };
+  const double seconds = BestSeconds(draw), rowSeconds = BestSeconds(rows);
+  Report(state, seconds, CopySeconds(sample.pixels));
+  state.counters["us_rows"] = rowSeconds * 1e6;
+  state.counters["x_rows"] = seconds / rowSeconds;
+  state.counters["pieces"] = static_cast<double>(recorder.pieces.size());
+}
+
+void BM_SampleComposeFromDisk(benchmark::State& state) {
+  Sample sample;
+  sample.creature.useCache = false;
+  if (!sample.Usable(state)) return;
+  for (auto _ : state) sample.Compose();
+  Report(state, BestSeconds([&] { sample.Compose(); }), CopySeconds(sample.pixels));
+}
+
+void BM_SampleFindSpriteNames(benchmark::State& state) {
+  Sample sample;
+  if (!sample.Usable(state)) return;
+  const kav::AppState& game = sample.creature.fx.state;
+  const std::string folder = game.C3Dir + game.ImagesSubdir;
+  auto find = [&] {
+    for (int pass = 0; pass < 2; ++pass)
+      for (int part = 0; part < kav::kPartCount; ++part)
+        benchmark::DoNotOptimize(kav::FindSpriteName(folder, game.BodyParts[part].FilePart, 4, 0, 0));
+  };
+  for (auto _ : state) find();
+  state.counters["us"] = BestSeconds(find) * 1e6;
+}
+
 }  // namespace
 
+BENCHMARK(BM_SampleFindSpriteNames);
+BENCHMARK(BM_SampleDrawFromCache);
+BENCHMARK(BM_SampleComposeFromCache);
+BENCHMARK(BM_SampleComposeFromDisk);
 BENCHMARK(BM_FindSpriteNames);
 BENCHMARK(BM_DrawFromCache);
 BENCHMARK(BM_ComposeFromCache);
@@ -199,6 +338,14 @@ BENCHMARK(BM_ComposeFromDisk);
 // nothing else changes while it runs: a busy system temporary folder would be listed afresh at
 // every lookup, as it keeps changing.
 int main(int argc, char** argv) {
+  const std::string sampleOption = "--sample-game=";
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]).rfind(sampleOption, 0) != 0) continue;
+    SampleGame() = std::string(argv[i]).substr(sampleOption.size());
+    for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+    --argc;
+    --i;
+  }
   std::error_code ec;
   std::filesystem::path own = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "bench-tmp";
   if (ec) own = std::filesystem::absolute("bench-tmp");

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -43,74 +45,122 @@ bool Glob(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
-// Remembered directory listings, by folder: the names of each folder grouped by their lower-case
-// form. A listing is trusted while the folder's modification time is the one seen when it was
-// taken, and only when that time lay well before the listing (a folder changed within the
-// clock's granularity of the listing could change again unseen).
+}  // namespace
+
+// A folder's names grouped by their lower-case form, each group in name order, with what each
+// entry is as far as its directory entry tells (a symbolic link is looked at when asked about).
+struct FolderListing {
+  enum class Kind : uint8_t { Regular, Other, Link };
+  struct Entry {
+    std::string name;
+    Kind kind;
+  };
+  fs::file_time_type mtime;
+  std::unordered_map<std::string, std::vector<Entry>> byLower;
+
+  // The entries equal to `name` without regard to case, or nothing.
+  const std::vector<Entry>* Group(std::string_view name) const {
+    auto it = byLower.find(AsciiLower(name));
+    return it == byLower.end() ? nullptr : &it->second;
+  }
+  // The entry `name` stands for: the one written exactly, else the first in name order.
+  const Entry* Find(std::string_view name) const {
+    const std::vector<Entry>* group = Group(name);
+    if (!group) return nullptr;
+    for (const Entry& entry : *group)
+      if (entry.name == name) return &entry;
+    return &group->front();
+  }
+  // The names equal to `name` without regard to case, written-exactly first.
+  std::vector<std::string> Variants(std::string_view name) const {
+    std::vector<std::string> variants;
+    if (const std::vector<Entry>* group = Group(name)) {
+      for (const Entry& entry : *group) variants.push_back(entry.name);
+      auto exact = std::find(variants.begin(), variants.end(), name);
+      if (exact != variants.end()) std::rotate(variants.begin(), exact, exact + 1);
+    }
+    return variants;
+  }
+};
+
+namespace {
+
+using Clock = fs::file_time_type::clock;
+using Listing = FolderListing;
+
+// A folder's time may be trusted to tell every later change when it lay this long before the look.
+bool Settled(fs::file_time_type mtime, fs::file_time_type lookedAt) {
+  return mtime + std::chrono::seconds(2) < lookedAt;
+}
+
+// Lists `dir` afresh; nothing when it is not a folder that can be listed.
+std::shared_ptr<const Listing> TakeListing(const fs::path& dir) {
+  std::error_code ec;
+  auto listing = std::make_shared<Listing>();
+  listing->mtime = fs::last_write_time(dir, ec);
+  if (ec) return nullptr;
+  fs::directory_iterator it(dir, ec);
+  if (ec) return nullptr;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    std::error_code typeError;
+    Listing::Kind kind = Listing::Kind::Link;
+    if (!it->is_symlink(typeError) && !typeError) {
+      const bool regular = it->is_regular_file(typeError);
+      if (!typeError) kind = regular ? Listing::Kind::Regular : Listing::Kind::Other;
+    }
+    listing->byLower[AsciiLower(name)].push_back({std::move(name), kind});
+  }
+  if (ec) return nullptr;
+  for (auto& [key, entries] : listing->byLower)
+    std::sort(entries.begin(), entries.end(), [](const Listing::Entry& x, const Listing::Entry& y) {
+      return x.name < y.name;
+    });
+  return listing;
+}
+
+// Remembered directory listings, by folder, for the walk that resolves a path component by
+// component; each is checked against its folder's time when used.
 class ListingCache {
  public:
-  using Clock = fs::file_time_type::clock;
-
   // The names in `dir` equal to `name` without regard to case, written-exactly first; nothing
   // when no trusted listing is remembered.
   std::optional<std::vector<std::string>> Remembered(const fs::path& dir, const std::string& name) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = listings_.find(dir.string());
-    if (it == listings_.end()) return std::nullopt;
+    std::shared_ptr<const Listing> listing;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      auto it = listings_.find(dir.string());
+      if (it == listings_.end()) return std::nullopt;
+      listing = it->second;
+    }
     std::error_code ec;
     fs::file_time_type mtime = fs::last_write_time(dir, ec);
-    if (ec || mtime != it->second.mtime) {
-      listings_.erase(it);
+    if (ec || mtime != listing->mtime) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      listings_.erase(dir.string());
       return std::nullopt;
     }
-    return Variants(it->second, name);
+    return listing->Variants(name);
   }
 
   // Lists `dir` afresh (remembering the listing when it can be trusted) and gives the names
   // equal to `name` without regard to case; nothing when the folder cannot be listed.
   std::optional<std::vector<std::string>> Fresh(const fs::path& dir, const std::string& name) {
-    std::error_code ec;
-    Listing listing;
-    fs::file_time_type listedAt = Clock::now();
-    listing.mtime = fs::last_write_time(dir, ec);
-    if (ec) return std::nullopt;
-    fs::directory_iterator it(dir, ec);
-    if (ec) return std::nullopt;
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-      std::string entry = it->path().filename().string();
-      listing.byLower[AsciiLower(entry)].push_back(std::move(entry));
-    }
-    if (ec) return std::nullopt;
-    for (auto& [key, names] : listing.byLower) std::sort(names.begin(), names.end());
-    std::vector<std::string> variants = Variants(listing, name);
-
-    if (listing.mtime + std::chrono::seconds(2) < listedAt) {
+    const fs::file_time_type listedAt = Clock::now();
+    std::shared_ptr<const Listing> listing = TakeListing(dir);
+    if (!listing) return std::nullopt;
+    if (Settled(listing->mtime, listedAt)) {
       std::lock_guard<std::mutex> lock(mutex_);
       if (listings_.size() >= kMaxFolders) listings_.clear();
-      listings_[dir.string()] = std::move(listing);
+      listings_[dir.string()] = listing;
     }
-    return variants;
+    return listing->Variants(name);
   }
 
  private:
   static constexpr size_t kMaxFolders = 256;
-
-  struct Listing {
-    fs::file_time_type mtime;
-    std::unordered_map<std::string, std::vector<std::string>> byLower;
-  };
-
-  static std::vector<std::string> Variants(const Listing& listing, const std::string& name) {
-    auto it = listing.byLower.find(AsciiLower(name));
-    if (it == listing.byLower.end()) return {};
-    std::vector<std::string> variants = it->second;
-    auto exact = std::find(variants.begin(), variants.end(), name);
-    if (exact != variants.end()) std::rotate(variants.begin(), exact, exact + 1);
-    return variants;
-  }
-
   std::mutex mutex_;
-  std::unordered_map<std::string, Listing> listings_;
+  std::unordered_map<std::string, std::shared_ptr<const Listing>> listings_;
 };
 
 ListingCache& Cache() {
@@ -151,16 +201,8 @@ bool Walk(const fs::path& base, size_t i, const std::vector<fs::path>& component
   return false;
 }
 
-}  // namespace
-
-bool WildcardMatch(std::string_view pattern, std::string_view name) {
-  if (Glob(pattern, name)) return true;
-  if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" && name.find('.') == std::string_view::npos)
-    return Glob(pattern.substr(0, pattern.size() - 2), name);
-  return false;
-}
-
-std::optional<fs::path> ResolvePath(const fs::path& path) {
+// The full walk: a path that exists as written after one check, else component by component.
+std::optional<fs::path> ResolveByWalk(const fs::path& path) {
   if (path.empty()) return std::nullopt;
   std::error_code ec;
   if (fs::exists(path, ec)) return path;
@@ -173,14 +215,207 @@ std::optional<fs::path> ResolvePath(const fs::path& path) {
   return resolved;
 }
 
+// A folder looked at: where it is on disk, its listing, and whether a name missing from it is
+// missing from every spelling of the path (no component had a twin differing only in case).
+struct OpenedFolder {
+  fs::path dir;
+  std::shared_ptr<const Listing> listing;
+  bool onlySpelling = false;
+};
+
+// Folders resolved before, by the path asked for. An entry holds the folder it resolved to and
+// the folders whose times vouch for it: the folder itself (whose time also vouches for its
+// listing) and the parent of every component whose case differed from the request, where a
+// spelling nearer the request could appear.
+class FolderMemo {
+ public:
+  std::optional<OpenedFolder> Open(const fs::path& requested) {
+    const std::string key = requested.string();
+    if (std::optional<OpenedFolder> remembered = Remembered(key)) return remembered;
+
+    std::optional<fs::path> dir = ResolveByWalk(requested);
+    if (!dir) return std::nullopt;
+    const fs::file_time_type listedAt = Clock::now();
+    std::shared_ptr<const Listing> listing = TakeListing(*dir);
+    if (!listing) return std::nullopt;
+    OpenedFolder opened{*dir, listing, false};
+    if (!Settled(listing->mtime, listedAt)) return opened;
+
+    Entry entry{*dir, {{*dir, listing->mtime}}, listing, true};
+    const std::vector<fs::path> asked(requested.begin(), requested.end()), found(dir->begin(), dir->end());
+    if (asked.size() != found.size()) return opened;  // not a plain component-for-component answer
+    fs::path parent;
+    for (size_t i = 0; i < found.size(); ++i) {
+      const std::string name = found[i].string();
+      if (i > 0 || !found[i].has_root_path()) {
+        const fs::path at = parent.empty() ? fs::path(".") : parent;
+        if (asked[i] != found[i]) {
+          std::error_code ec;
+          const fs::file_time_type mtime = fs::last_write_time(at, ec);
+          if (ec || !Settled(mtime, listedAt)) return opened;
+          entry.guards.push_back({at, mtime});
+        }
+        // Whether another spelling of this component could take a lookup elsewhere.
+        if (!name.empty() && name != "." && name != "..") {
+          std::optional<std::vector<std::string>> twins = Cache().Remembered(at, name);
+          if (!twins) twins = Cache().Fresh(at, name);
+          if (!twins || twins->size() != 1) entry.onlySpelling = false;
+        }
+      }
+      parent /= found[i];
+    }
+    opened.onlySpelling = entry.onlySpelling;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (entries_.size() >= kMaxFolders) entries_.clear();
+    entries_[key] = std::move(entry);
+    return opened;
+  }
+
+ private:
+  static constexpr size_t kMaxFolders = 256;
+  struct Guard {
+    fs::path folder;
+    fs::file_time_type mtime;
+  };
+  struct Entry {
+    fs::path dir;
+    std::vector<Guard> guards;  // the folder itself first
+    std::shared_ptr<const Listing> listing;
+    bool onlySpelling = false;
+  };
+
+  std::optional<OpenedFolder> Remembered(const std::string& key) {
+    Entry entry;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      auto it = entries_.find(key);
+      if (it == entries_.end()) return std::nullopt;
+      entry = it->second;
+    }
+    for (const Guard& guard : entry.guards) {
+      std::error_code ec;
+      if (fs::last_write_time(guard.folder, ec) != guard.mtime || ec) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        entries_.erase(key);
+        return std::nullopt;
+      }
+    }
+    return OpenedFolder{std::move(entry.dir), std::move(entry.listing), entry.onlySpelling};
+  }
+
+  std::mutex mutex_;
+  std::unordered_map<std::string, Entry> entries_;
+};
+
+FolderMemo& Folders() {
+  static FolderMemo memo;
+  return memo;
+}
+
+// A path split into the folder to open and the name to find in it; nothing for paths whose last
+// component is no name ("a/", "a/..", "/").
+struct SplitPath {
+  fs::path folder;  // "." for a bare name
+  std::string name;
+  bool bare;        // no folder part was written
+};
+
+std::optional<SplitPath> Split(const fs::path& path) {
+  const std::string name = path.filename().string();
+  if (name.empty() || name == "." || name == "..") return std::nullopt;
+  const fs::path parent = path.parent_path();
+  return SplitPath{parent.empty() ? fs::path(".") : parent, name, parent.empty()};
+}
+
+// The entry of `split` in its folder, when the folder can be opened: the entry's path and kind,
+// or nothing when the name is not there. `missingIsFinal` tells whether a missing name is
+// missing under every spelling of the folder too.
+struct Looked {
+  std::optional<fs::path> path;
+  Listing::Kind kind = Listing::Kind::Other;
+  bool missingIsFinal = false;
+};
+
+std::optional<Looked> LookUp(const SplitPath& split) {
+  std::optional<OpenedFolder> opened = Folders().Open(split.folder);
+  if (!opened) return std::nullopt;
+  Looked looked;
+  looked.missingIsFinal = opened->onlySpelling;
+  if (const Listing::Entry* entry = opened->listing->Find(split.name)) {
+    looked.path = split.bare && opened->dir == fs::path(".") ? fs::path(entry->name) : opened->dir / entry->name;
+    looked.kind = entry->kind;
+  }
+  return looked;
+}
+
+bool IsRegular(const fs::path& path, Listing::Kind kind) {
+  if (kind != Listing::Kind::Link) return kind == Listing::Kind::Regular;
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+  if (Glob(pattern, name)) return true;
+  if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" && name.find('.') == std::string_view::npos)
+    return Glob(pattern.substr(0, pattern.size() - 2), name);
+  return false;
+}
+
+std::optional<fs::path> ResolvePath(const fs::path& path) {
+  if (path.empty()) return std::nullopt;
+  if (std::optional<SplitPath> split = Split(path)) {
+    if (std::optional<Looked> looked = LookUp(*split)) {
+      if (looked->path) return looked->path;
+      if (looked->missingIsFinal) return std::nullopt;
+    }
+  }
+  return ResolveByWalk(path);
+}
+
 bool IsHiddenName(std::string_view name) { return !name.empty() && name.front() == '.'; }
 
 bool FileExists(const fs::path& path, FileKind kind) {
-  std::optional<fs::path> resolved = ResolvePath(path);
+  std::optional<fs::path> resolved;
+  std::optional<Listing::Kind> known;
+  if (std::optional<SplitPath> split = Split(path)) {
+    if (std::optional<Looked> looked = LookUp(*split)) {
+      if (looked->path) {
+        resolved = looked->path;
+        known = looked->kind;
+      } else if (looked->missingIsFinal) {
+        return false;
+      }
+    }
+  }
+  if (!resolved) resolved = ResolveByWalk(path);
   if (!resolved) return false;
   if (kind == FileKind::Ordinary && IsHiddenName(resolved->filename().string())) return false;
+  if (known) return IsRegular(*resolved, *known);
   std::error_code ec;
   return fs::is_regular_file(*resolved, ec);
+}
+
+std::optional<FolderView> FolderView::Open(const fs::path& folder) {
+  std::optional<OpenedFolder> opened = Folders().Open(folder.empty() ? fs::path(".") : folder);
+  if (!opened) return std::nullopt;
+  return FolderView(std::move(opened->dir), std::move(opened->listing));
+}
+
+bool FolderView::HasFile(std::string_view name, FileKind kind) const {
+  const Listing::Entry* entry = listing_->Find(name);
+  if (!entry) return false;
+  if (kind == FileKind::Ordinary && IsHiddenName(entry->name)) return false;
+  return IsRegular(path_ / entry->name, entry->kind);
+}
+
+std::vector<std::string> FolderView::Names() const {
+  std::vector<std::string> names;
+  for (const auto& [key, entries] : listing_->byLower)
+    for (const Listing::Entry& entry : entries) names.push_back(entry.name);
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::vector<fs::path> ListMatching(const fs::path& folder, std::string_view pattern, bool includeHidden,

@@ -6,9 +6,12 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace kav {
@@ -19,15 +22,52 @@ namespace kav {
 bool WildcardMatch(std::string_view pattern, std::string_view name);
 
 // The existing path whose components equal `path`'s without regard to case, or nothing when
-// there is none. A path that exists as written is returned unchanged after a single check.
+// there is none. A path that exists as written is returned unchanged.
 // Where a folder holds several names that differ only in case, the one written exactly wins,
-// then the others in name order. Directory listings are remembered while a folder stays
-// unchanged, so the same folders can be asked about many times per drawing.
+// then the others in name order.
+//
+// Lookups are cheap enough to run many times per drawing without ever giving a stale answer: a
+// folder's listing (every name with its file type, as the directory entry tells it) is taken once
+// and trusted while the folder's modification time is the one seen then and lay at least two
+// seconds before the listing (a folder changed within the clock's granularity could change again
+// unseen). The folder part of a path is resolved once too: the folder it resolved to is
+// remembered under the path asked for, and checked at each use by that folder's time (the same
+// look that checks its listing) and by the time of the parent of every component whose case
+// differed from the request, so a file added, removed or renamed, or a folder spelled more
+// exactly appearing beside the one found, is seen by the next lookup. A name missing from the
+// remembered folder is looked for along the other spellings of its path when there were any when
+// the folder was remembered; one that appears later beside a component written exactly (an
+// "Images" made beside a remembered "images") is not looked for.
 std::optional<std::filesystem::path> ResolvePath(const std::filesystem::path& path);
 
 enum class FileKind {
   Ordinary,            // a regular file that is not hidden
   AnyIncludingHidden,  // any regular file
+};
+
+struct FolderListing;
+
+// One checked look at a folder, for asking about many names in it at once: the folder is resolved
+// without regard to case and its listing checked once, when the view is opened.
+class FolderView {
+ public:
+  // The view of `folder` (resolved without regard to case; "" is the current folder), or nothing
+  // when there is no such folder or it cannot be listed.
+  static std::optional<FolderView> Open(const std::filesystem::path& folder);
+
+  // The folder on disk.
+  const std::filesystem::path& Path() const { return path_; }
+  // True when the folder holds `name` (without regard to case: the name written exactly, else the
+  // first of the others in name order) and that is a regular file of the given kind.
+  bool HasFile(std::string_view name, FileKind kind) const;
+  // Every name in the folder (files, folders and anything else; hidden ones too), in name order.
+  std::vector<std::string> Names() const;
+
+ private:
+  FolderView(std::filesystem::path path, std::shared_ptr<const FolderListing> listing)
+      : path_(std::move(path)), listing_(std::move(listing)) {}
+  std::filesystem::path path_;
+  std::shared_ptr<const FolderListing> listing_;
 };
 
 // True when `path` (resolved without regard to case) is a regular file of the given kind.

@@ -225,8 +225,8 @@ class Composer {
       int32_t breed = 0;
       Fault f = BreedNumber(part_, breed);
       if (!f) {
-        const std::string folder = state_.C3Dir + state_.ImagesSubdir;
-        path_ = folder + kPathSeparator + FindSpriteName(folder, p_, age, breed, own->SpeciesGender) + ".c16";
+        path_ = ImagesFolder() + kPathSeparator +
+                FindSpriteName(ImagesView(), p_, age, breed, own->SpeciesGender) + ".c16";
       }
       if (Stop(f)) return;
     }
@@ -380,6 +380,21 @@ class Composer {
   }
 
   const PartSettingsTableType& settings_;
+  const std::string& ImagesFolder() {
+    if (!imagesOpened_) OpenImages();
+    return imagesFolder_;
+  }
+  const FolderView* ImagesView() {
+    if (!imagesOpened_) OpenImages();
+    return imagesView_ ? &*imagesView_ : nullptr;
+  }
+  void OpenImages() {
+    imagesOpened_ = true;
+    imagesFolder_ = state_.C3Dir + state_.ImagesSubdir;
+    imagesView_ = FolderView::Open(imagesFolder_.empty() ? std::filesystem::path(".")
+                                                         : std::filesystem::path(imagesFolder_));
+  }
+
   const AppState& state_;
   RenderTables& tables_;
   CompositionTarget& canvas_;
@@ -403,6 +418,11 @@ class Composer {
   int32_t part_ = 0, p_ = 0, set_ = 0, bodySet_ = 0, pose_ = 0, x_ = 0, y_ = 0, frameOffset_ = 0;
   int32_t headSet_ = 0, h_ = 0, headPose_ = 0, hx_ = 0, hy_ = 0;
   std::string path_;
+  // The images folder, opened once per composition: every part's file is looked up in that one
+  // listing instead of asking the disk again for each part and pass.
+  std::string imagesFolder_;
+  std::optional<FolderView> imagesView_;
+  bool imagesOpened_ = false;
 };
 
 }  // namespace

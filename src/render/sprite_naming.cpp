@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "core/file_lookup.h"
@@ -29,23 +28,20 @@ bool SameText(std::string_view a, std::string_view b) {
   return true;
 }
 
-bool HasFile(const fs::path& folder, const std::string& name) {
-  return FileExists(folder / (name + ".att"), FileKind::Ordinary) ||
-         FileExists(folder / (name + ".c16"), FileKind::Ordinary);
+bool HasFile(const FolderView& folder, const std::string& name) {
+  return folder.HasFile(name + ".att", FileKind::Ordinary) || folder.HasFile(name + ".c16", FileKind::Ordinary);
 }
 
 // The oldest age in 10..age whose file the folder holds, found from one listing of the folder
 // rather than by probing every age of a many-digit range.
-std::optional<int32_t> OldestListedManyDigitAge(const fs::path& folder, int32_t part, int32_t age, int32_t breed,
+std::optional<int32_t> OldestListedManyDigitAge(const FolderView& folder, int32_t part, int32_t age, int32_t breed,
                                                 int32_t digit) {
   // SpriteBaseName with an empty age: the part letter and digit in front, the breed letter behind.
   std::string shape = SpriteBaseName(part, 0, breed, digit);
   std::string front = shape.substr(0, shape.size() - 2);
   std::string back = shape.substr(shape.size() - 1);
-  std::error_code ec;
   std::optional<int32_t> best;
-  for (const fs::path& file : ListMatching(folder, "*", false, ec)) {
-    std::string name = file.filename().string();
+  for (const std::string& name : folder.Names()) {
     if (name.size() < 4) continue;
     std::string_view extension = std::string_view(name).substr(name.size() - 4);
     if (!SameText(extension, ".att") && !SameText(extension, ".c16")) continue;
@@ -71,12 +67,16 @@ std::optional<int32_t> OldestListedManyDigitAge(const fs::path& folder, int32_t 
 }  // namespace
 
 std::string FindSpriteName(const std::string& folder, int32_t part, int32_t age, int32_t breed, int32_t digit) {
+  if (age < 0) return SpriteBaseName(part, age, breed, digit);
+  // The folder is resolved and its listing checked once; every name is then looked up in that
+  // listing. No file can be found in a folder that is not there.
+  std::optional<FolderView> dir = FolderView::Open(folder.empty() ? fs::path(".") : fs::path(folder));
+  return FindSpriteName(dir ? &*dir : nullptr, part, age, breed, digit);
+}
+
+std::string FindSpriteName(const FolderView* dir, int32_t part, int32_t age, int32_t breed, int32_t digit) {
   std::string asked = SpriteBaseName(part, age, breed, digit);
-  if (age < 0) return asked;
-  // The folder is resolved once; no file can be found in a folder that is not there.
-  std::optional<fs::path> dir = ResolvePath(folder.empty() ? fs::path(".") : fs::path(folder));
-  std::error_code ec;
-  if (!dir || !fs::is_directory(*dir, ec)) return asked;
+  if (age < 0 || !dir) return asked;
 
   int32_t a = age;
   if (a >= kOneDigitAges) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/file_lookup.h"
+
 namespace kav {
 
 // The base name (SpriteBaseName) for the given age or, failing that, for the oldest younger
@@ -12,5 +14,9 @@ namespace kav {
 // ".att" or ".c16", compared without regard to case. When no age down to 0 has a file, the name
 // for the given age comes back; a negative age gives its name without looking at any file.
 std::string FindSpriteName(const std::string& folder, int32_t part, int32_t age, int32_t breed, int32_t digit);
+
+// The same lookup in a folder already opened (a composition opens the images folder once and
+// looks up every part's file in that one listing). Without a folder, the asked-for name.
+std::string FindSpriteName(const FolderView* folder, int32_t part, int32_t age, int32_t breed, int32_t digit);
 
 }  // namespace kav

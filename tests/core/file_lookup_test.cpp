@@ -133,5 +133,119 @@ TEST_F(GameFilesTest, ListingAMissingFolderTellsWhy) {
   EXPECT_TRUE(error) << "a file is not a folder to list";
 }
 
+// Folders that have not changed for an hour, as an installed game's: their listings and the
+// folders their paths resolve to are remembered between lookups.
+void Settle(const fs::path& root) {
+  const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  fs::last_write_time(root, anHourAgo);
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
+    if (entry.is_directory()) fs::last_write_time(entry.path(), anHourAgo);
+}
+
+TEST_F(GameFilesTest, SettledFoldersAreRememberedBetweenLookups) {
+  const fs::path images = game.path() / "Images";
+  Settle(game.path());
+  ASSERT_FALSE(FileExists(game.path() / "images/b04a.c16", FileKind::Ordinary));
+  // A file slipped in with the folder's time put back is not seen: the listing was remembered.
+  const fs::file_time_type settled = fs::last_write_time(images);
+  game.WriteFile("Images/B04A.c16");
+  fs::last_write_time(images, settled);
+  EXPECT_FALSE(FileExists(game.path() / "images/b04a.c16", FileKind::Ordinary));
+  // Any real change of the folder is seen at once.
+  game.WriteFile("Images/C04A.c16");
+  EXPECT_TRUE(FileExists(game.path() / "images/b04a.c16", FileKind::Ordinary));
+}
+
+// Each change to a settled game folder, right after the lookups that remembered it: the next
+// lookup sees it.
+struct ChangeCase {
+  const char* name;
+  void (*change)(TempDir& game);
+  const char* asked;     // below the game folder
+  const char* resolved;  // below the game folder; "" for none
+  bool file;             // FileExists(asked, Ordinary)
+};
+
+TEST(RememberedLookupTest, ChangesAreSeenByTheNextLookup) {
+  const ChangeCase cases[] = {
+      {"a file added", [](TempDir& g) { g.WriteFile("Images/B04A.c16"); }, "images/b04a.C16", "Images/B04A.c16",
+       true},
+      {"a file removed", [](TempDir& g) { fs::remove(g.path() / "Images/A04A.C16"); }, "images/a04a.c16", "", false},
+      {"a file renamed to another case",
+       [](TempDir& g) { fs::rename(g.path() / "Images/A04A.C16", g.path() / "Images/a04a.C16"); }, "images/A04A.c16",
+       "Images/a04a.C16", true},
+      {"a file hidden by its new name",
+       [](TempDir& g) { fs::rename(g.path() / "Images/A04A.C16", g.path() / "Images/.a04a.c16"); },
+       "images/.A04A.c16", "Images/.a04a.c16", false},
+      {"a file replaced by a folder",
+       [](TempDir& g) {
+         fs::remove(g.path() / "Images/A04A.C16");
+         g.MakeDir("Images/a04a.c16");
+       },
+       "images/A04A.C16", "Images/a04a.c16", false},
+      {"the folder written exactly appears beside the one found",
+       [](TempDir& g) { g.WriteFile("images/A04A.C16"); }, "images/A04A.C16", "images/A04A.C16", true},
+      {"the folder renamed to another case",
+       [](TempDir& g) { fs::rename(g.path() / "Images", g.path() / "IMAGES"); }, "images/a04a.c16",
+       "IMAGES/A04A.C16", true},
+      {"the folder removed", [](TempDir& g) { fs::remove_all(g.path() / "Images"); }, "images/a04a.c16", "", false},
+  };
+  for (const ChangeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir g;
+    g.WriteFile("Images/A04A.C16", "sprite");
+    g.WriteFile("Images/B05A.c16", "sprite");
+    Settle(g.path());
+    const fs::path asked = g.path() / c.asked;
+    // The lookups a drawing makes, twice, so that every listing and folder is remembered.
+    for (int round = 0; round < 2; ++round) {
+      (void)ResolvePath(asked);
+      (void)FileExists(asked, FileKind::Ordinary);
+      (void)FolderView::Open(asked.parent_path());
+    }
+    c.change(g);
+    const std::optional<fs::path> expected =
+        *c.resolved ? std::optional<fs::path>(g.path() / c.resolved) : std::nullopt;
+    EXPECT_EQ(ResolvePath(asked), expected);
+    EXPECT_EQ(FileExists(asked, FileKind::Ordinary), c.file);
+    std::optional<FolderView> view = FolderView::Open(asked.parent_path());
+    EXPECT_EQ(view && view->HasFile(asked.filename().string(), FileKind::Ordinary), c.file);
+  }
+}
+
+TEST_F(GameFilesTest, FolderViewAnswersForItsNames) {
+  game.WriteFile("Images/a04a.att");
+  for (bool settled : {false, true}) {
+    SCOPED_TRACE(settled ? "settled folder" : "fresh folder");
+    if (settled) Settle(game.path());
+    std::optional<FolderView> view = FolderView::Open(game.path() / "IMAGES");
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->Path(), game.path() / "Images");
+    EXPECT_EQ(view->Names(), (std::vector<std::string>{".b04a.c16", "A04A.C16", "a04a.att", "c04a.c16"}));
+    EXPECT_TRUE(view->HasFile("a04a.c16", FileKind::Ordinary));
+    EXPECT_TRUE(view->HasFile("A04A.ATT", FileKind::Ordinary));
+    EXPECT_FALSE(view->HasFile(".B04A.c16", FileKind::Ordinary));
+    EXPECT_TRUE(view->HasFile(".B04A.c16", FileKind::AnyIncludingHidden));
+    EXPECT_FALSE(view->HasFile("c04a.c16", FileKind::AnyIncludingHidden)) << "a folder is never a file";
+    EXPECT_FALSE(view->HasFile("d04a.c16", FileKind::AnyIncludingHidden));
+  }
+  EXPECT_FALSE(FolderView::Open(game.path() / "sounds"));
+  EXPECT_FALSE(FolderView::Open(game.path() / "images/a04a.c16")) << "a file is no folder";
+}
+
+TEST_F(GameFilesTest, SymbolicLinksCountAsWhatTheyPointTo) {
+  const fs::path images = game.path() / "Images";
+  const fs::path target = game.WriteFile("Elsewhere/e04a.c16", "sprite");
+  fs::create_symlink(target, images / "e04a.c16");
+  fs::create_symlink(images / "c04a.c16", images / "f04a.c16");
+  Settle(game.path());
+  EXPECT_TRUE(FileExists(game.path() / "images/E04A.c16", FileKind::Ordinary));
+  EXPECT_FALSE(FileExists(game.path() / "images/F04A.c16", FileKind::Ordinary));
+  // The link's target goes without the folder of the link changing.
+  fs::remove(target);
+  EXPECT_FALSE(FileExists(game.path() / "images/E04A.c16", FileKind::Ordinary));
+  EXPECT_FALSE(FolderView::Open(images)->HasFile("e04a.c16", FileKind::Ordinary));
+}
+
 }  // namespace
 }  // namespace kav

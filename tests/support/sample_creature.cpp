@@ -1,0 +1,81 @@
+#include "support/sample_creature.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/app_state.h"
+#include "core/platform_paths.h"
+#include "datafiles/breed_names_file.h"
+#include "datafiles/zorder_file.h"
+#include "gamedata/att_files.h"
+#include "gamedata/breeds.h"
+
+namespace kavtest {
+
+void MemoryCanvas::SetPixel(int32_t x, int32_t y, uint32_t colour) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  pixels_[Index(x, y)] = colour;
+  ++drawnPixels;
+}
+
+void MemoryCanvas::SetPixels(int32_t x, int32_t y, const uint32_t* colours, int32_t count) {
+  if (y < 0 || y >= height_ || count <= 0) return;
+  const int64_t from = std::max<int64_t>(0, -int64_t{x}), to = std::min<int64_t>(count, int64_t{width_} - x);
+  if (from >= to) return;
+  std::copy(colours + from, colours + to, pixels_.begin() + static_cast<std::ptrdiff_t>(Index(0, y) + x + from));
+  drawnPixels += to - from;
+}
+
+void MemoryCanvas::Erase() { std::fill(pixels_.begin(), pixels_.end(), kNothing); }
+
+bool MemoryCanvas::ApplySizeMode(int32_t left, int32_t top, int32_t right, int32_t bottom, double globalX,
+                                 double globalY) {
+  const double w = std::nearbyint(static_cast<double>(right) - left + globalX);
+  const double h = std::nearbyint(static_cast<double>(bottom) - top + globalY);
+  if (!(w >= 0 && h >= 0 && w <= 4096 && h <= 4096)) return false;
+  width_ = static_cast<int32_t>(w);
+  height_ = static_cast<int32_t>(h);
+  pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), kNothing);
+  drawnPixels = 0;
+  pixelsAtRefresh_ = 0;
+  pixelsPerRefresh.clear();
+  return true;
+}
+
+SampleCreature::SampleCreature(const std::filesystem::path& game) {
+  kav::ResetRenderTables(tables);
+  CopyShippedDataFiles(fx.folder.path());
+  fx.state.C3Dir = game.string();
+  fx.state.ImagesSubdir = kav::ImagesSubdirText();
+  fx.state.BodyDataSubdir = kav::BodyDataSubdirText();
+  if (!kav::LoadBreedNames(fx.context) || !kav::LoadZOrder(fx.context)) return;
+  LocateBreeds(fx.context, progress);
+  kav::FillATTIndex(fx.state.ATTIndex, -1);
+  kav::LoadAllATTs(fx.context, progress, kav::CountHeadATTFiles(fx.context));
+  SetAll('A', 0, 0);
+  loaded_ = !fx.state.FatalError && !fx.state.BreedList.empty() && fx.state.ATTIndex[0][0][0] >= 0 && Errors().empty();
+  fx.log.lines.clear();
+}
+
+std::vector<std::string> SampleCreature::Errors() const {
+  std::vector<std::string> errors;
+  for (const LogLine& line : fx.log.lines)
+    if (line.level == 1) errors.push_back(line.text);
+  return errors;
+}
+
+void SampleCreature::SetAll(char breed, int32_t digit, int32_t pose) {
+  for (int part = 0; part < kav::kPartCount; ++part) {
+    settings[part].Breed.assign(1, breed);
+    settings[part].SpeciesGender = digit;
+    settings[part].Pose = pose;
+  }
+}
+
+void SampleCreature::Compose() {
+  kav::CompositionEnvironment env{fx.log, fx.services, progress, [this] { return globals; },
+                                  [this] { return useCache; }};
+  kav::DrawNorn(settings, fx.state, tables, canvas, env);
+}
+
+}  // namespace kavtest
