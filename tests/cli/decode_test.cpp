@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/c16_builder.h"
+#include "cli/cli_run.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -20,32 +21,10 @@ using kavtest::PixelRows;
 using kavtest::ReadWholeFile;
 using kavtest::TempDir;
 
-struct CliRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
+using kavtest::CliRun;
 
 // Runs the console program with `args`, its output caught in files of `dir`.
-CliRun RunCli(const TempDir& dir, const std::vector<std::string>& args) {
-  std::string command = Quoted(KAVELSTRUM_CLI);
-  for (const std::string& arg : args) command += " " + Quoted(arg);
-  const auto out = dir.path() / "stdout.txt";
-  const auto err = dir.path() / "stderr.txt";
-  command += " >" + Quoted(out.string()) + " 2>" + Quoted(err.string());
-  const int raw = std::system(command.c_str());
-  CliRun run;
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = ReadWholeFile(out);
-  run.err = ReadWholeFile(err);
-  return run;
-}
+CliRun RunCli(const TempDir& dir, const std::vector<std::string>& args) { return kavtest::RunCliIn(dir, args); }
 
 // Image 0: one pixel. Image 1: 3 x 2 with a transparent pixel and two raw values.
 constexpr uint16_t kRaw7FFF = 0x7FFF;
