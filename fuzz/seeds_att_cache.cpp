@@ -1,5 +1,6 @@
 // Writes small valid attachment caches (an index file and two values files) into the folder given
 // as the first argument.
+#include "seed_folder.h"
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,15 +11,10 @@
 #include "gamedata/att_cache.h"
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
-    return 2;
-  }
-  const std::filesystem::path folder = argv[1];
-  std::filesystem::create_directories(folder);
-  auto write = [&](const std::string& name, const std::string& bytes) {
-    std::ofstream(folder / name, std::ios::binary) << bytes;
-  };
+  const std::optional<std::filesystem::path> seeds = kavfuzz::SeedFolder(argc, argv);
+  if (!seeds) return 2;
+  const std::filesystem::path& folder = *seeds;
+  auto write = [&](const std::string& name, const std::string& bytes) { kavfuzz::WriteSeed(folder, name, bytes); };
 
   kav::ATTIndexTable index;
   kav::FillATTIndex(index, -1);

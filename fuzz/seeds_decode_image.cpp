@@ -1,5 +1,6 @@
 // Writes inputs for fuzz_decode_image into the folder given as the first argument: the size,
 // the flags and a pigment list in front of the run data of a small valid image.
+#include "seed_folder.h"
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -41,12 +42,9 @@ void Write(const std::filesystem::path& file, const PixelRows& rows, bool f565,
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
-    return 2;
-  }
-  const std::filesystem::path folder = argv[1];
-  std::filesystem::create_directories(folder);
+  const std::optional<std::filesystem::path> seeds = kavfuzz::SeedFolder(argc, argv);
+  if (!seeds) return 2;
+  const std::filesystem::path& folder = *seeds;
   const uint16_t a = kavtest::Pixel565(248, 0, 0), b = kavtest::Pixel565(40, 200, 100);
   const std::nullopt_t _ = std::nullopt;
   const PixelRows shape = {{_, a, a, _}, {a, b, b, a}, {_, b, b, _}};

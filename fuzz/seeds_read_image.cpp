@@ -1,4 +1,5 @@
 // Writes small valid sprite files into the folder given as the first argument.
+#include "seed_folder.h"
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -9,12 +10,9 @@ using kavtest::C16Builder;
 using kavtest::PixelRows;
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
-    return 2;
-  }
-  const std::filesystem::path folder = argv[1];
-  std::filesystem::create_directories(folder);
+  const std::optional<std::filesystem::path> seeds = kavfuzz::SeedFolder(argc, argv);
+  if (!seeds) return 2;
+  const std::filesystem::path& folder = *seeds;
   const uint16_t a = kavtest::Pixel565(248, 0, 0), b = kavtest::Pixel565(0, 252, 0), c = kavtest::Pixel565(8, 8, 8);
   const std::nullopt_t _ = std::nullopt;
   const PixelRows shape = {{_, a, a, _}, {a, b, b, a}, {_, c, c, _}};

@@ -1,6 +1,7 @@
 // Writes a few small valid record text files into the folder given as the first argument, one
 // of each kind the program keeps. The first byte of each is the fuzz target's plan of field
 // kinds (bit set: number field).
+#include "seed_folder.h"
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,14 +10,11 @@
 #include "core/record_file.h"
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
-    return 2;
-  }
-  const std::filesystem::path folder = argv[1];
-  std::filesystem::create_directories(folder);
+  const std::optional<std::filesystem::path> seeds = kavfuzz::SeedFolder(argc, argv);
+  if (!seeds) return 2;
+  const std::filesystem::path& folder = *seeds;
   auto write = [&](const std::string& name, char plan, const kav::RecordWriter& writer) {
-    std::ofstream(folder / name, std::ios::binary) << plan << writer.Bytes();
+    kavfuzz::WriteSeed(folder, name, std::string(1, plan) + writer.Bytes());
   };
 
   kav::RecordWriter positions;  // name, number
