@@ -13,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "memory_canvas.h"
 #include "core/part_settings.h"
 #include "render/pixel_target.h"
 #include "render/sprite_decoder.h"
@@ -23,28 +24,6 @@ constexpr int32_t kWidth = 256;
 constexpr int32_t kHeight = 256;
 constexpr int64_t kPixels = int64_t{kWidth} * kHeight;
 
-// A canvas in memory, as the window's picture keeps one: rows of 32-bit colours.
-class Canvas : public kav::PixelTarget {
- public:
-  Canvas() : pixels_(static_cast<size_t>(kPixels)) {}
-  void SetPixel(int32_t x, int32_t y, uint32_t colour) override {
-    if (x >= 0 && y >= 0 && x < kWidth && y < kHeight) pixels_[static_cast<size_t>(y) * kWidth + x] = colour;
-  }
-  void SetPixels(int32_t x, int32_t y, const uint32_t* colours, int32_t count) override {
-    if (y < 0 || y >= kHeight) return;
-    int32_t from = std::max(0, -x), to = std::min(count, kWidth - x);
-    if (from < to)
-      std::memcpy(&pixels_[static_cast<size_t>(y) * kWidth + x + from], colours + from,
-                  sizeof(uint32_t) * static_cast<size_t>(to - from));
-  }
-  void Refresh() override {}
-  bool PersistentImage() const override { return false; }
-  void SetPersistentImage(bool) override {}
-  uint32_t* Data() { return pixels_.data(); }
-
- private:
-  std::vector<uint32_t> pixels_;
-};
 
 void Word(std::vector<uint8_t>& out, uint32_t w) {
   out.push_back(static_cast<uint8_t>(w & 0xFF));
@@ -122,7 +101,8 @@ void BM_PlainCopy(benchmark::State& state) {
 // time of a plain copy of as many 32-bit pixels, both taken in this benchmark.
 void Decode(benchmark::State& state, const kav::PigmentList& pigments) {
   const std::vector<uint8_t>& runs = RunData();
-  Canvas canvas;
+  MemoryCanvas canvas;
+  canvas.ApplySizeMode(0, 0, kWidth, kHeight, 0, 0);
   auto decode = [&] {
     kav::DecodeStatus status = kav::DecodeImageRuns(runs, 1, kWidth, kHeight, canvas, 0, 0, pigments);
     if (status != kav::DecodeStatus::Complete) state.SkipWithError("decoding failed");
