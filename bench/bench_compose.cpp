@@ -31,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_timing.h"
 #include "memory_canvas.h"
 #include "render/composition.h"
 #include "render/sprite_naming.h"
@@ -73,21 +74,6 @@ struct Creature {
   bool useCache = true;
   int64_t pixels = 0;  // of the 17 images
 };
-
-// Processor seconds of one call of `work`: the best of several batches of at least a millisecond.
-template <typename Work>
-double BestSeconds(Work work) {
-  auto timed = [&](int calls) {
-    std::clock_t start = std::clock();
-    for (int i = 0; i < calls; ++i) work();
-    return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-  };
-  int calls = 1;
-  while (timed(calls) < 1e-3) calls *= 2;
-  double best = 1e9;
-  for (int batch = 0; batch < 15; ++batch) best = std::min(best, timed(calls) / calls);
-  return best;
-}
 
 double CopySeconds(int64_t pixels) {
   std::vector<uint32_t> from(static_cast<size_t>(pixels), 0x123456u), to(static_cast<size_t>(pixels));

@@ -13,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "bench_timing.h"
 #include "memory_canvas.h"
 #include "core/part_settings.h"
 #include "render/pixel_target.h"
@@ -65,23 +66,6 @@ kav::PigmentList FourEffects() {
   list[3].Effect = kav::kEffectInvert;
   list[3].Param = {128, 128, 0};
   return list;
-}
-
-// Processor seconds of one call of `work`: the best of several timed batches, so that other
-// programs on the machine disturb the figure as little as possible. A batch is long enough
-// (a millisecond at least) for reading the clock to cost nothing worth counting.
-template <typename Work>
-double BestSeconds(Work work) {
-  auto timed = [&](int calls) {
-    std::clock_t start = std::clock();
-    for (int i = 0; i < calls; ++i) work();
-    return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-  };
-  int calls = 1;
-  while (timed(calls) < 1e-3) calls *= 2;
-  double best = 1e9;
-  for (int batch = 0; batch < 15; ++batch) best = std::min(best, timed(calls) / calls);
-  return best;
 }
 
 void PlainCopy(std::vector<uint32_t>& to, const std::vector<uint32_t>& from) {

@@ -102,4 +102,17 @@ void StderrLog::dLog(int32_t level, const std::string& message) {
   if (level <= maxLevel_ || (alsoShow_ && alsoShow_(level, message))) std::fprintf(stderr, "%s\n", message.c_str());
 }
 
+bool OptionValue(const std::vector<std::string>& args, size_t& i, std::string& name, std::string& value) {
+  const std::string& arg = args[i];
+  const size_t equals = arg.find('=');
+  name = arg.substr(0, equals);
+  if (equals != std::string::npos) {
+    value = arg.substr(equals + 1);
+    return true;
+  }
+  if (i + 1 >= args.size()) return false;
+  value = args[++i];
+  return true;
+}
+
 }  // namespace kav::cli

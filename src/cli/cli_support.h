@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "core/part_settings.h"
@@ -35,6 +36,10 @@ std::optional<PigmentSlot> ParsePigment(std::string_view text, char separator, s
 
 // The extension of a file name in lower case, with its dot (".png"); empty when there is none.
 std::string LowerExtension(const std::string& path);
+
+// An option with a value, given as "--name=value" or as "--name value" (then the next argument is
+// taken and `i` moves past it). Gives the name and the value; false when the value is missing.
+bool OptionValue(const std::vector<std::string>& args, size_t& i, std::string& name, std::string& value);
 
 // Writes "kavelstrum-cli: <message>" as one line to standard error and gives `status` back.
 int Fail(int status, const std::string& message);

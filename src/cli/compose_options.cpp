@@ -277,19 +277,15 @@ bool ParseComposeArgs(const std::vector<std::string>& args, ComposeOptions& opti
       options.verbose = true;
       continue;
     }
-    const size_t equals = arg.find('=');
-    const std::string name = arg.substr(0, equals);
+    const std::string optionName = arg.substr(0, arg.find('='));
     if (arg.size() <= 2 || arg.compare(0, 2, "--") != 0 ||
-        std::find(kValued.begin(), kValued.end(), name) == kValued.end()) {
-      error = arg.size() > 1 && arg[0] == '-' ? "unknown option " + name : "unexpected argument \"" + arg + "\"";
+        std::find(kValued.begin(), kValued.end(), optionName) == kValued.end()) {
+      error = arg.size() > 1 && arg[0] == '-' ? "unknown option " + optionName
+                                              : "unexpected argument \"" + arg + "\"";
       return false;
     }
-    std::string value;
-    if (equals != std::string::npos) {
-      value = arg.substr(equals + 1);
-    } else if (i + 1 < args.size()) {
-      value = args[++i];
-    } else {
+    std::string name, value;
+    if (!OptionValue(args, i, name, value)) {
       error = name + " needs a value";
       return false;
     }

@@ -30,6 +30,7 @@ using kav::cli::kExitDone;
 using kav::cli::kExitFailed;
 using kav::cli::kExitUsage;
 using kav::cli::LowerExtension;
+using kav::cli::OptionValue;
 using kav::cli::ParseInt32;
 using kav::cli::StderrLog;
 
@@ -101,19 +102,12 @@ int Decode(const std::vector<std::string>& args) {
     }
     if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
       // An option with a value, as "--name value" or "--name=value".
-      const size_t equals = arg.find('=');
-      const std::string name = arg.substr(0, equals);
-      if (name != "--image" && name != "--pigment" && name != "--format" && name != "--out") {
-        return UsageError("unknown option " + name);
+      const std::string optionName = arg.substr(0, arg.find('='));
+      if (optionName != "--image" && optionName != "--pigment" && optionName != "--format" && optionName != "--out") {
+        return UsageError("unknown option " + optionName);
       }
-      std::string value;
-      if (equals != std::string::npos) {
-        value = arg.substr(equals + 1);
-      } else if (i + 1 < args.size()) {
-        value = args[++i];
-      } else {
-        return UsageError(name + " needs a value");
-      }
+      std::string name, value;
+      if (!OptionValue(args, i, name, value)) return UsageError(name + " needs a value");
       if (name == "--image") {
         request.image = ParseInt32(value);
         if (!request.image) return UsageError("--image needs a whole number, not \"" + value + "\"");
