@@ -50,6 +50,7 @@ struct PigmentSlot {
   int32_t Effect = kEffectNone;             // 0: empty slot, which also ends the list
   std::array<int32_t, kPigmentParams> Param{};  // Param[0] is Param1 ... Param[11] is Param12
   std::string Signature;                    // slot 0 only: the signature of the whole list
+  bool operator==(const PigmentSlot&) const = default;
 };
 
 using PigmentList = std::array<PigmentSlot, kPigmentSlots>;
@@ -62,6 +63,7 @@ struct PartSettings {
   std::string Breed = "A";
   bool Visible = true;
   PigmentList Pigments{};
+  bool operator==(const PartSettings&) const = default;
 };
 
 using PartSettingsTableType = std::array<PartSettings, kCatalogueSize>;

@@ -127,8 +127,7 @@ void Startup::Load() {
 
   // Every part back to the defaults of the checked field groups.
   progress.Advance(1);
-  const ApplyMask mask = host_.CurrentApplyMask();
-  for (PartSettings& record : state_.PartSettingsTable) ResetToDefaults(record, mask);
+  host_.ResetPartSettings();
 
   FillATTIndex(state_.ATTIndex, -1);
   progress.Advance(1);

@@ -63,7 +63,9 @@ class StartupHost : public LogWindowControl {
   // The pose list and the breed list show their models again.
   virtual void ShowPoseList() = 0;
   virtual void ShowBreedList() = 0;
-  virtual ApplyMask CurrentApplyMask() = 0;
+  // Every part's record back to the defaults of the checked green boxes, through the reset of
+  // the part editor, which shows each record in the panels.
+  virtual void ResetPartSettings() = 0;
   // Selects the first node of the part tree and handles it as a click.
   virtual void SelectFirstTreeNode() = 0;
   virtual void ShowMainWindow() = 0;

@@ -14,6 +14,7 @@
 #include "ui/frm_select_dir.h"
 #include "ui/frm_splash.h"
 #include "ui/log_window.h"
+#include "ui/part_editor_controller.h"
 #include "ui/part_lists.h"
 #include "ui_frm_main.h"
 
@@ -46,6 +47,7 @@ MainController::MainController(const std::filesystem::path& programFolder, Start
       canvasTarget_(*main_),
       startup_(state_, *this, store, log_, services, WithProgramFolder(std::move(options), programFolder)),
       make_(state_, *this, services) {
+  partEditor_ = std::make_unique<PartEditorController>(*main_, state_, services, *breedList_, [this] { make_.Run(); });
   ResetRenderTables();
   ConnectCommands();
 }
@@ -183,7 +185,7 @@ void MainController::SelectAgeAndFace(int32_t age, int32_t face) {
   SelectByData(main_->ui()->cmbFace, face);
 }
 
-void MainController::GenerateTree(const BodyPartTable& bodyParts) { main_->GenerateTree(bodyParts); }
+void MainController::GenerateTree(const BodyPartTable& bodyParts) { partEditor_->GenerateTree(bodyParts); }
 
 void MainController::ShowPoseList() { FillPoseList(main_->ui()->lvPosition, state_.PoseList); }
 
@@ -193,17 +195,9 @@ bool MainController::PopupOnErrors() { return log_.Options().PopupOnErrors; }
 
 void MainController::ShowLogWindow() { logWindow_->Show(); }
 
-ApplyMask MainController::CurrentApplyMask() {
-  Ui::frmMain* ui = main_->ui();
-  return ApplyMask{ui->chkSetBreed->isChecked(),    ui->chkSetVisible->isChecked(),
-                   ui->chkSetPosition->isChecked(), ui->chkSetXOffset->isChecked(),
-                   ui->chkSetYOffset->isChecked(),  ui->chkSetPigment->isChecked()};
-}
+void MainController::ResetPartSettings() { partEditor_->ResetAll(); }
 
-void MainController::SelectFirstTreeNode() {
-  QList<QTreeWidgetItem*> nodes = main_->NodesInAddOrder();
-  if (!nodes.isEmpty()) main_->ui()->tvParts->setCurrentItem(nodes.first());
-}
+void MainController::SelectFirstTreeNode() { partEditor_->SelectFirstNode(); }
 
 void MainController::ShowMainWindow() { main_->show(); }
 void MainController::HideMainWindow() { main_->hide(); }

@@ -27,6 +27,7 @@ class frmC3Dir;
 class LogWindowManager;
 class BreedListView;
 class frmOptions;
+class PartEditorController;
 
 class MainController : public QObject, public StartupHost, public MakeHost {
   Q_OBJECT
@@ -45,6 +46,7 @@ class MainController : public QObject, public StartupHost, public MakeHost {
   Startup& Sequence() { return startup_; }
   RenderTables& Tables() { return tables_; }
   MakeCommand& Make() { return make_; }
+  PartEditorController& PartEditing() { return *partEditor_; }
   // The options window, loaded on first use.
   frmOptions& Options();
   bool OptionsLoaded() const { return options_ != nullptr; }
@@ -82,7 +84,7 @@ class MainController : public QObject, public StartupHost, public MakeHost {
   void ShowBreedList() override;
   bool PopupOnErrors() override;
   void ShowLogWindow() override;
-  ApplyMask CurrentApplyMask() override;
+  void ResetPartSettings() override;
   void SelectFirstTreeNode() override;
   void ShowMainWindow() override;
   void HideMainWindow() override;
@@ -117,6 +119,7 @@ class MainController : public QObject, public StartupHost, public MakeHost {
   std::unique_ptr<frmC3Dir> c3Dialog_;
   std::unique_ptr<BreedListView> breedList_;
   std::unique_ptr<frmOptions> options_;
+  std::unique_ptr<PartEditorController> partEditor_;
   RenderTables tables_;
   MainCanvasTarget canvasTarget_;
   Startup startup_;

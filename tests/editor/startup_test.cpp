@@ -56,7 +56,14 @@ class FakeHost : public StartupHost {
   void ShowBreedList() override { Note("ShowBreedList"); }
   bool PopupOnErrors() override { return popup; }
   void ShowLogWindow() override { Note("ShowLogWindow"); }
-  ApplyMask CurrentApplyMask() override { return mask; }
+  // The part editor's own reset, with the green boxes of `mask`.
+  void ResetPartSettings() override {
+    Note("ResetPartSettings");
+    if (resetState == nullptr) return;
+    PartEditor editor(*resetState, editorHost, editorServices);
+    editor.Mask = mask;
+    editor.ResetAll();
+  }
   void SelectFirstTreeNode() override { Note("SelectFirstTreeNode"); }
   void ShowMainWindow() override { Note("ShowMainWindow"); mainVisible = true; }
   void HideMainWindow() override { Note("HideMainWindow"); mainVisible = false; }
@@ -79,6 +86,16 @@ class FakeHost : public StartupHost {
   int32_t age = -1, face = -1;
   int treeParts = 0;
   ApplyMask mask;
+  AppState* resetState = nullptr;
+
+ private:
+  struct NoWindow : PartEditorHost {
+    bool AutoSetChecked() override { return false; }
+    bool AutoRedrawChecked() override { return false; }
+    void Make() override {}
+    void PanelsRefreshed() override {}
+  } editorHost;
+  FakeServices editorServices;
 };
 
 class StartupTest : public ::testing::Test {
@@ -95,6 +112,7 @@ class StartupTest : public ::testing::Test {
     builder.AddAttachment("a44b.att", "9 10\r\n");
     good = game.str();
     kavtest::CopyShippedDataFiles(programFolder.path());
+    host.resetState = &state;
   }
   Startup Make(StartupOptions options = {}) {
     if (options.defaultC3Dir.empty()) options.defaultC3Dir = (nowhere.path() / "Creatures 3").string();

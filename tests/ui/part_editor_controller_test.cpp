@@ -1,0 +1,309 @@
+#include "ui/part_editor_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <set>
+
+#include "cli/cli_run.h"
+#include "output/canvas.h"
+#include "support/fakes.h"
+#include "support/temp_dir.h"
+#include "ui/frm_main.h"
+#include "ui/main_controller.h"
+#include "ui/part_lists.h"
+
+namespace kav {
+namespace {
+
+using kavtest::FakeServices;
+using kavtest::TempDir;
+
+// The program started on the sample creature, with its tool files in a temporary program folder.
+struct SampleProgram {
+  SampleProgram() {
+    kavtest::CopyShippedDataFiles(programFolder.path());
+    store.SaveSetting("Config", "C3Dir", KAVELSTRUM_SAMPLE_DIR);
+    controller = std::make_unique<MainController>(programFolder.path(), StartupOptions{}, store, services);
+    controller->Start();
+  }
+  frmMain& Main() { return controller->MainWindow(); }
+  template <class T>
+  T* Control(const char* name) { return Main().findChild<T*>(name); }
+  AppState& State() { return controller->State(); }
+  PartSettings& Record(int element) { return State().PartSettingsTable[element]; }
+
+  QTreeWidgetItem* Node(int element) { return Main().NodesInAddOrder().at(element); }
+  // A mouse click on a node's text, or on its check box.
+  void ClickNode(int element) { ClickItem(Control<QTreeWidget>("tvParts"), Node(element)); }
+  void CheckNode(int element, bool checked) {
+    Node(element)->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+  }
+  void ClickItem(QTreeWidget* list, QTreeWidgetItem* item) {
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+  }
+  QTreeWidgetItem* EntryWithTag(const char* list, const QString& tag) {
+    QTreeWidget* view = Control<QTreeWidget>(list);
+    for (int i = 0; i < view->topLevelItemCount(); ++i) {
+      if (view->topLevelItem(i)->data(0, kListTagRole).toString() == tag) return view->topLevelItem(i);
+    }
+    return nullptr;
+  }
+  void ChooseMode(const char* name) { Control<QRadioButton>(name)->click(); }
+  void Click(const char* button) { Control<QPushButton>(button)->click(); }
+  // Focus entering and leaving a text box the way a Tab key press moves it.
+  void Focus(QLineEdit* box, QEvent::Type type, Qt::FocusReason reason = Qt::TabFocusReason) {
+    QFocusEvent event(type, reason);
+    QApplication::sendEvent(box, &event);
+  }
+  QImage Picture() { return Main().GetCanvas().Composite().convertToFormat(QImage::Format_RGB32); }
+
+  TempDir programFolder;
+  MemorySettingsStore store;
+  FakeServices services;
+  std::unique_ptr<MainController> controller;
+};
+
+std::set<int> PartsWithPose(SampleProgram& program, int pose) {
+  std::set<int> parts;
+  for (int i = 0; i < 17; ++i) {
+    if (program.Record(i).Pose == pose) parts.insert(i);
+  }
+  return parts;
+}
+
+TEST(PartEditorWindowTest, StartUpShowsTheBodyAndEnablesTheMultiPartModes) {
+  SampleProgram program;
+  ASSERT_TRUE(program.State().InitDone);
+  QTreeWidget* tree = program.Control<QTreeWidget>("tvParts");
+  ASSERT_EQ(tree->currentItem(), program.Node(0));
+  EXPECT_TRUE(program.Node(0)->isSelected());
+
+  // The node collection is in catalogue order, the screen shows the tree.
+  const QList<QTreeWidgetItem*> nodes = program.Main().NodesInAddOrder();
+  for (int i = 0; i < nodes.size(); ++i) EXPECT_EQ(nodes[i]->data(0, frmMain::kNodeTagRole).toString(), QString::number(i));
+  QStringList bodyChildren, headChildren;
+  for (int i = 0; i < program.Node(0)->childCount(); ++i) bodyChildren << program.Node(0)->child(i)->text(0);
+  for (int i = 0; i < program.Node(1)->childCount(); ++i) headChildren << program.Node(1)->child(i)->text(0);
+  EXPECT_EQ(bodyChildren, QStringList({"Head", "Left thigh", "Right thigh", "Left humerus", "Right humerus", "Tail root"}));
+  EXPECT_EQ(headChildren, QStringList({"Left ear", "Right ear", "Hair"}));
+
+  EXPECT_TRUE(program.Control<QCheckBox>("chkVisible")->isChecked()) << "the Body is visible";
+  QTreeWidget* breeds = program.Control<QTreeWidget>("lvBreed");
+  ASSERT_NE(breeds->currentItem(), nullptr);
+  EXPECT_EQ(breeds->currentItem()->data(0, kListTagRole).toString(), "A0");
+  QTreeWidget* poses = program.Control<QTreeWidget>("lvPosition");
+  ASSERT_NE(poses->currentItem(), nullptr);
+  EXPECT_EQ(poses->indexOfTopLevelItem(poses->currentItem()), 0);
+  EXPECT_EQ(program.Control<QLineEdit>("txtXOffset")->text(), "0");
+  EXPECT_EQ(program.Control<QTreeWidget>("lvPigment")->topLevelItemCount(), 0);
+  for (const char* mode : {"optSubparts", "optSymmetric", "optSymSubparts"}) {
+    EXPECT_TRUE(program.Control<QRadioButton>(mode)->isEnabled()) << mode;
+  }
+  EXPECT_TRUE(program.Control<QRadioButton>("optSelected")->isChecked());
+}
+
+TEST(PartEditorWindowTest, ApplyModesOnMarkedNodes) {
+  struct Case {
+    const char* mode;
+    int selected;
+    std::vector<int> checked;
+    std::set<int> expected;
+    int beeps;
+  };
+  std::set<int> all;
+  for (int i = 0; i < 17; ++i) all.insert(i);
+  const Case cases[] = {
+      {"optSelected", 1, {}, {1}, 0},
+      {"optSelected", 1, {14, 8}, {1, 8, 14}, 0},
+      {"optAll", 4, {}, all, 0},
+      {"optSubparts", 2, {}, {2, 7, 11}, 0},
+      {"optSymSubparts", 2, {}, {2, 3, 7, 8, 11, 12}, 0},
+      {"optSubparts", 0, {}, all, 0},
+      {"optSymSubparts", 0, {}, all, 0},
+      {"optSymmetric", 10, {}, {9, 10}, 0},
+      {"optSymmetric", 1, {}, {1}, 1},
+  };
+  SampleProgram program;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + " on node " + std::to_string(c.selected));
+    program.State().PartSettingsTable = {};
+    program.ClickNode(c.selected);
+    program.ChooseMode(c.mode);
+    for (int node : c.checked) program.CheckNode(node, true);
+    program.services.beeps = 0;
+    program.ClickItem(program.Control<QTreeWidget>("lvPosition"),
+                      program.Control<QTreeWidget>("lvPosition")->topLevelItem(9));
+    program.Click("cmdSet");
+    EXPECT_EQ(PartsWithPose(program, 9), c.expected);
+    EXPECT_EQ(program.services.beeps, c.beeps);
+    for (int node : c.checked) program.CheckNode(node, false);
+  }
+}
+
+TEST(PartEditorWindowTest, TwoMarkedNodesDisableTheMultiPartModes) {
+  SampleProgram program;
+  program.ClickNode(2);
+  program.ChooseMode("optSymmetric");
+  program.CheckNode(2, true);  // the selected node checked too: still one marked
+  EXPECT_TRUE(program.Control<QRadioButton>("optSymmetric")->isEnabled());
+
+  program.CheckNode(5, true);
+  for (const char* mode : {"optSubparts", "optSymmetric", "optSymSubparts"}) {
+    EXPECT_FALSE(program.Control<QRadioButton>(mode)->isEnabled()) << mode;
+  }
+  EXPECT_TRUE(program.Control<QRadioButton>("optSelected")->isChecked()) << "the chosen mode fell back";
+
+  program.CheckNode(5, false);
+  EXPECT_TRUE(program.Control<QRadioButton>("optSymmetric")->isEnabled());
+  EXPECT_TRUE(program.Control<QRadioButton>("optSelected")->isChecked());
+}
+
+TEST(PartEditorWindowTest, SetAndDefaultThroughThePanels) {
+  SampleProgram program;
+  program.ClickNode(3);
+  program.Click("cmdSetNone");
+  program.Control<QLineEdit>("txtXOffset")->setText("9");
+  program.Click("cmdSet");
+  EXPECT_EQ(program.Record(3), PartSettings{}) << "all green boxes cleared: nothing changes";
+  program.Click("cmdSetAll");
+
+  const std::pair<const char*, int> offsets[] = {{"2.5", 2}, {"3.5", 4}, {"abc", 0}, {"-7.5", -8}};
+  for (const auto& [text, expected] : offsets) {
+    program.Control<QLineEdit>("txtXOffset")->setText(text);
+    program.Control<QLineEdit>("txtYOffset")->setText(text);
+    program.Click("cmdSet");
+    EXPECT_EQ(program.Record(3).XOffset, expected) << text;
+    EXPECT_EQ(program.Record(3).YOffset, expected) << text;
+  }
+  EXPECT_EQ(program.Record(3).Pigments[0].Signature, "$");
+
+  program.Control<QCheckBox>("chkVisible")->setChecked(false);
+  program.Control<QLineEdit>("txtXOffset")->setText("5");
+  program.Click("cmdSet");
+  EXPECT_FALSE(program.Record(3).Visible);
+  program.Click("cmdDefault");
+  EXPECT_EQ(program.Record(3), PartSettings{}) << "Default empties the signature too";
+  EXPECT_TRUE(program.Control<QCheckBox>("chkVisible")->isChecked()) << "and shows the record";
+  EXPECT_EQ(program.Control<QLineEdit>("txtXOffset")->text(), "0");
+
+  // Before start-up is done "Set" does nothing; "Default" does not wait.
+  program.State().InitDone = false;
+  program.Control<QLineEdit>("txtXOffset")->setText("6");
+  program.Click("cmdSet");
+  EXPECT_EQ(program.Record(3).XOffset, 0);
+  program.Record(3).XOffset = 4;
+  program.Click("cmdDefault");
+  EXPECT_EQ(program.Record(3).XOffset, 0);
+}
+
+TEST(PartEditorWindowTest, AutosetFollowsUserChangesOnly) {
+  SampleProgram program;
+  program.Control<QCheckBox>("chkAutosave")->setChecked(true);
+  program.Control<QCheckBox>("chkAutoredraw")->setChecked(true);
+  CaptionProgressBar& caption = program.Main().DrawProgress();
+  program.ClickNode(1);
+  caption.SetCaption("untouched");
+
+  // Filling the panels from records is no user action.
+  program.Record(14).Visible = false;
+  program.Record(14).Pose = 3;
+  program.ClickNode(14);
+  program.ClickNode(1);
+  EXPECT_EQ(caption.Caption(), "untouched");
+
+  // Leaving an offset box with its text unchanged, or through its context menu, applies nothing.
+  QLineEdit* x = program.Control<QLineEdit>("txtXOffset");
+  program.Focus(x, QEvent::FocusIn);
+  program.Focus(x, QEvent::FocusOut);
+  EXPECT_EQ(caption.Caption(), "untouched");
+  program.Focus(x, QEvent::FocusIn);
+  x->setText("4");
+  program.Focus(x, QEvent::FocusOut, Qt::PopupFocusReason);
+  EXPECT_EQ(program.Record(1).XOffset, 0);
+  program.Focus(x, QEvent::FocusIn, Qt::PopupFocusReason);
+  program.Focus(x, QEvent::FocusOut);
+  EXPECT_EQ(program.Record(1).XOffset, 4) << "leaving it for another control with a new text applies";
+  EXPECT_NE(caption.Caption(), "untouched") << "and draws";
+
+  // Each user action applies: a click on a pose entry, "Visible", the global lists, the
+  // pregnancy box and the Reset buttons.
+  struct Action {
+    const char* name;
+    std::function<void()> act;
+  };
+  const Action actions[] = {
+      {"pose entry", [&] { program.ClickItem(program.Control<QTreeWidget>("lvPosition"),
+                                             program.Control<QTreeWidget>("lvPosition")->topLevelItem(2)); }},
+      {"Visible", [&] { QTest::mouseClick(program.Control<QCheckBox>("chkVisible"), Qt::LeftButton); }},
+      {"Age", [&] {
+         QComboBox* age = program.Control<QComboBox>("cmbAge");
+         emit age->activated(age->currentIndex());
+       }},
+      {"Eyes closed", [&] { program.Control<QCheckBox>("chkEyesClosed")->click(); }},
+      {"Pregnancy", [&] { QTest::keyClick(program.Control<QLineEdit>("txtPregnancy"), Qt::Key_0); }},
+      {"Reset", [&] { program.Click("cmdResetOffset"); }},
+      {"global Reset", [&] { program.Click("cmdResetGlobalOffset"); }},
+  };
+  for (const Action& action : actions) {
+    program.Record(1) = PartSettings{};
+    program.Record(1).XOffset = 99;
+    caption.SetCaption("untouched");
+    action.act();
+    EXPECT_NE(caption.Caption(), "untouched") << action.name;
+    EXPECT_NE(program.Record(1).XOffset, 99) << action.name;
+  }
+  EXPECT_EQ(program.Record(1).Pose, 2);
+}
+
+// Runs the console program on the sample game and reads the picture it wrote.
+// The drawing order is the one of the window's program folder.
+QImage ComposedByTheConsole(SampleProgram& program, const std::vector<std::string>& partOptions) {
+  TempDir dir;
+  std::vector<std::string> args = {"compose", "--game", KAVELSTRUM_SAMPLE_DIR, "--data", program.programFolder.str()};
+  for (const std::string& option : partOptions) {
+    args.push_back("--part");
+    args.push_back(option);
+  }
+  const auto out = dir.path() / "picture.png";
+  args.push_back("--out");
+  args.push_back(out.string());
+  kavtest::CliRun run = kavtest::RunCliIn(dir, args);
+  EXPECT_EQ(run.status, 0) << run.err;
+  return QImage(QString::fromStdString(out.string())).convertToFormat(QImage::Format_RGB32);
+}
+
+TEST(PartEditorWindowTest, ChoosingABreedAndAPoseDrawsWhatTheConsoleComposes) {
+  SampleProgram program;
+  program.Control<QCheckBox>("chkAutoredraw")->setChecked(true);
+  program.ChooseMode("optAll");
+  QTreeWidgetItem* ember = program.EntryWithTag("lvBreed", "B0");
+  ASSERT_NE(ember, nullptr);
+  EXPECT_EQ(ember->text(0).toStdString().rfind("[B] Ember norn", 0), 0u) << ember->text(0).toStdString();
+  program.ClickItem(program.Control<QTreeWidget>("lvBreed"), ember);
+  program.Click("cmdSet");
+  const QImage ember0 = program.Picture();
+  EXPECT_EQ(ember0, ComposedByTheConsole(program, {"all:breed=B0"}));
+
+  program.ClickNode(1);
+  program.ChooseMode("optSelected");
+  program.ClickItem(program.Control<QTreeWidget>("lvPosition"),
+                    program.Control<QTreeWidget>("lvPosition")->topLevelItem(9));
+  program.Click("cmdSet");
+  EXPECT_EQ(PartsWithPose(program, 9), std::set<int>{1});
+  const QImage headTurned = program.Picture();
+  EXPECT_NE(headTurned, ember0);
+  EXPECT_EQ(headTurned, ComposedByTheConsole(program, {"all:breed=B0", "Head:pose=9"}));
+}
+
+}  // namespace
+}  // namespace kav
