@@ -106,6 +106,7 @@ void Startup::Load() {
   progress.Advance(1);
   log_.dLog(2, "Loading pigmenting presets");
   LoadPigmentPresets(context);
+  host_.ShowPigmentPresets();
   if (state_.FatalError) {
     host_.HideMainWindow();
     return;

@@ -63,6 +63,8 @@ class StartupHost : public LogWindowControl {
   // The pose list and the breed list show their models again.
   virtual void ShowPoseList() = 0;
   virtual void ShowBreedList() = 0;
+  // The pigment editor (loaded if needed) shows the presets just read.
+  virtual void ShowPigmentPresets() = 0;
   // Every part's record back to the defaults of the checked green boxes, through the reset of
   // the part editor, which shows each record in the panels.
   virtual void ResetPartSettings() = 0;

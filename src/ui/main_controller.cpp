@@ -15,6 +15,7 @@
 #include "ui/frm_splash.h"
 #include "ui/log_window.h"
 #include "ui/part_editor_controller.h"
+#include "ui/pigment_controller.h"
 #include "ui/part_lists.h"
 #include "ui_frm_main.h"
 
@@ -48,6 +49,9 @@ MainController::MainController(const std::filesystem::path& programFolder, Start
       startup_(state_, *this, store, log_, services, WithProgramFolder(std::move(options), programFolder)),
       make_(state_, *this, services) {
   partEditor_ = std::make_unique<PartEditorController>(*main_, state_, services, *breedList_, [this] { make_.Run(); });
+  pigments_ = std::make_unique<PigmentController>(
+      *main_, state_, log_, services, *partEditor_, [this](QDialog& dialog) { RunModal(dialog); },
+      [this] { return startup_.MakeContext(); });
   ResetRenderTables();
   ConnectCommands();
 }
@@ -191,6 +195,8 @@ void MainController::ShowPoseList() { FillPoseList(main_->ui()->lvPosition, stat
 
 void MainController::ShowBreedList() { breedList_->Refill(); }
 
+void MainController::ShowPigmentPresets() { pigments_->ShowPresets(); }
+
 bool MainController::PopupOnErrors() { return log_.Options().PopupOnErrors; }
 
 void MainController::ShowLogWindow() { logWindow_->Show(); }
@@ -211,6 +217,7 @@ void MainController::UnloadWindowsForRescan() {
 void MainController::UnloadWindowsForShutdown() {
   UnloadOptions();
   c3Dialog_.reset();
+  pigments_->UnloadDialog();
 }
 
 void MainController::UnloadAllWindows() {
@@ -218,6 +225,7 @@ void MainController::UnloadAllWindows() {
   main_->hide();
   UnloadOptions();
   c3Dialog_.reset();
+  pigments_->UnloadDialog();
   logWindow_->Unload();
   EndProgram();
 }

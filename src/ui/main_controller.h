@@ -28,6 +28,7 @@ class LogWindowManager;
 class BreedListView;
 class frmOptions;
 class PartEditorController;
+class PigmentController;
 
 class MainController : public QObject, public StartupHost, public MakeHost {
   Q_OBJECT
@@ -47,6 +48,7 @@ class MainController : public QObject, public StartupHost, public MakeHost {
   RenderTables& Tables() { return tables_; }
   MakeCommand& Make() { return make_; }
   PartEditorController& PartEditing() { return *partEditor_; }
+  PigmentController& Pigments() { return *pigments_; }
   // The options window, loaded on first use.
   frmOptions& Options();
   bool OptionsLoaded() const { return options_ != nullptr; }
@@ -82,6 +84,7 @@ class MainController : public QObject, public StartupHost, public MakeHost {
   void GenerateTree(const BodyPartTable& bodyParts) override;
   void ShowPoseList() override;
   void ShowBreedList() override;
+  void ShowPigmentPresets() override;
   bool PopupOnErrors() override;
   void ShowLogWindow() override;
   void ResetPartSettings() override;
@@ -120,6 +123,7 @@ class MainController : public QObject, public StartupHost, public MakeHost {
   std::unique_ptr<BreedListView> breedList_;
   std::unique_ptr<frmOptions> options_;
   std::unique_ptr<PartEditorController> partEditor_;
+  std::unique_ptr<PigmentController> pigments_;
   RenderTables tables_;
   MainCanvasTarget canvasTarget_;
   Startup startup_;

@@ -179,14 +179,19 @@ void PartEditorController::ShowPanels() {
   }
   ui->txtXOffset->setText(Text(panels.XOffsetText));
   ui->txtYOffset->setText(Text(panels.YOffsetText));
-  ui->lvPigment->clear();
-  for (const PigmentListEntry& entry : panels.Pigments) {
-    auto* item = new QTreeWidgetItem(ui->lvPigment);
+  ShowPigmentList();
+  filling_ = false;
+}
+
+void PartEditorController::ShowPigmentList() {
+  QTreeWidget* list = window_.ui()->lvPigment;
+  list->clear();
+  for (const PigmentListEntry& entry : editor_.Panels.Pigments) {
+    auto* item = new QTreeWidgetItem(list);
     item->setText(0, Text(entry.Text));
     item->setData(0, kListTagRole, Text(entry.Tag));
     for (int p = 0; p < kPigmentParams; ++p) item->setText(p + 1, Text(entry.SubItems[p]));
   }
-  filling_ = false;
 }
 
 void PartEditorController::ShowApplyModes() {

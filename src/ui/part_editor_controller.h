@@ -39,6 +39,7 @@ class PartEditorController : public QObject, public PartEditorHost {
   // Reads the controls into the editor's models / shows the models in the controls.
   void ReadControls();
   void ShowPanels();
+  void ShowPigmentList();
   void ShowApplyModes();
 
   // PartEditorHost

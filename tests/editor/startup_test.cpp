@@ -54,6 +54,7 @@ class FakeHost : public StartupHost {
   void GenerateTree(const BodyPartTable& parts) override { Note("GenerateTree"); treeParts = CataloguePartCount(parts); }
   void ShowPoseList() override { Note("ShowPoseList"); }
   void ShowBreedList() override { Note("ShowBreedList"); }
+  void ShowPigmentPresets() override { Note("ShowPigmentPresets"); }
   bool PopupOnErrors() override { return popup; }
   void ShowLogWindow() override { Note("ShowLogWindow"); }
   // The part editor's own reset, with the green boxes of `mask`.

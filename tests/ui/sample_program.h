@@ -1,0 +1,102 @@
+// The window program started on the generated sample creature, for widget tests that drive the
+// real main window, and the console program's picture of the same creature to compare with.
+#pragma once
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QFocusEvent>
+#include <QImage>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/cli_run.h"
+#include "output/canvas.h"
+#include "support/fakes.h"
+#include "support/temp_dir.h"
+#include "ui/frm_main.h"
+#include "ui/main_controller.h"
+#include "ui/part_lists.h"
+
+namespace kavtest {
+
+using kav::AppState;
+using kav::frmMain;
+using kav::kListTagRole;
+using kav::MainController;
+using kav::MemorySettingsStore;
+using kav::PartSettings;
+using kav::StartupOptions;
+
+// The program started on the sample creature, with its tool files in a temporary program folder.
+// `start` false leaves the start to the test (to change the folders first).
+struct SampleProgram {
+  explicit SampleProgram(bool start = true) {
+    kavtest::CopyShippedDataFiles(programFolder.path());
+    store.SaveSetting("Config", "C3Dir", KAVELSTRUM_SAMPLE_DIR);
+    controller = std::make_unique<MainController>(programFolder.path(), StartupOptions{}, store, services);
+    if (start) controller->Start();
+  }
+  frmMain& Main() { return controller->MainWindow(); }
+  template <class T>
+  T* Control(const char* name) { return Main().findChild<T*>(name); }
+  AppState& State() { return controller->State(); }
+  PartSettings& Record(int element) { return State().PartSettingsTable[element]; }
+
+  QTreeWidgetItem* Node(int element) { return Main().NodesInAddOrder().at(element); }
+  // A mouse click on a node's text, or on its check box.
+  void ClickNode(int element) { ClickItem(Control<QTreeWidget>("tvParts"), Node(element)); }
+  void CheckNode(int element, bool checked) {
+    Node(element)->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+  }
+  void ClickItem(QTreeWidget* list, QTreeWidgetItem* item) {
+    list->scrollToItem(item);
+    // A row wider than the view is clicked on its first column.
+    const QRect row = list->visualItemRect(item);
+    const QPoint at = row.width() <= list->viewport()->width() ? row.center() : QPoint(row.left() + 10, row.center().y());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+  }
+  QTreeWidgetItem* EntryWithTag(const char* list, const QString& tag) {
+    QTreeWidget* view = Control<QTreeWidget>(list);
+    for (int i = 0; i < view->topLevelItemCount(); ++i) {
+      if (view->topLevelItem(i)->data(0, kListTagRole).toString() == tag) return view->topLevelItem(i);
+    }
+    return nullptr;
+  }
+  void ChooseMode(const char* name) { Control<QRadioButton>(name)->click(); }
+  void Click(const char* button) { Control<QPushButton>(button)->click(); }
+  // Focus entering and leaving a text box the way a Tab key press moves it.
+  void Focus(QLineEdit* box, QEvent::Type type, Qt::FocusReason reason = Qt::TabFocusReason) {
+    QFocusEvent event(type, reason);
+    QApplication::sendEvent(box, &event);
+  }
+  QImage Picture() { return Main().GetCanvas().Composite().convertToFormat(QImage::Format_RGB32); }
+
+  TempDir programFolder;
+  MemorySettingsStore store;
+  FakeServices services;
+  std::unique_ptr<MainController> controller;
+};
+
+// Runs the console program on the sample game and reads the picture it wrote.
+// The drawing order is the one of the window's program folder.
+inline QImage ComposedByTheConsole(SampleProgram& program, const std::vector<std::string>& partOptions) {
+  TempDir dir;
+  std::vector<std::string> args = {"compose", "--game", KAVELSTRUM_SAMPLE_DIR, "--data", program.programFolder.str()};
+  for (const std::string& option : partOptions) {
+    args.push_back("--part");
+    args.push_back(option);
+  }
+  const auto out = dir.path() / "picture.png";
+  args.push_back("--out");
+  args.push_back(out.string());
+  kavtest::CliRun run = kavtest::RunCliIn(dir, args);
+  EXPECT_EQ(run.status, 0) << run.err;
+  return QImage(QString::fromStdString(out.string())).convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace kavtest
