@@ -10,6 +10,7 @@ BUILD_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libwmf-dev
+  nlohmann-json3-dev
   fonts-dejavu-core
 )
 

@@ -83,6 +83,11 @@ std::string BuildSignature(std::span<const PigmentEntryTexts> entries);
 // (every parameter as a decimal number).
 std::string SignatureOfSlots(const PigmentList& pigments);
 
+// Whether a signature can belong to the slots: "$" then, for each effect in order, its code and
+// twelve parameter texts that read as the slot's numbers (an empty text reads as 0). An empty
+// signature belongs to an empty list only (a list reset to the defaults).
+bool SignatureMatchesSlots(std::string_view signature, const PigmentList& pigments);
+
 // Number of effects in the list: slots up to the first empty one, at most 32.
 int PigmentCount(const PigmentList& pigments);
 

@@ -144,14 +144,40 @@ bool Canvas::IsDrawn(int32_t x, int32_t y) const {
 
 bool Canvas::SaveBitmap(const std::string& path) const { return SaveImage(path, "BMP"); }
 
-bool Canvas::SaveImage(const std::string& path, const char* format) const {
-  if (image_.isNull() || path.empty()) return false;
+namespace {
+
+bool WriteImageAtomically(const QImage& image, const std::string& path, const char* format) {
+  if (image.isNull() || path.empty()) return false;
   QByteArray bytes;
   QBuffer buffer(&bytes);
-  if (!buffer.open(QIODevice::WriteOnly) || !image_.save(&buffer, format)) return false;
+  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, format)) return false;
   buffer.close();
   std::error_code error;
   return WriteFileAtomically(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), error);
+}
+
+}  // namespace
+
+bool Canvas::SaveImage(const std::string& path, const char* format) const {
+  return WriteImageAtomically(image_, path, format);
+}
+
+QImage Canvas::TransparentPicture() const {
+  if (image_.isNull()) return QImage();
+  QImage picture = image_.convertToFormat(QImage::Format_ARGB32);
+  if (HasBackground()) return picture;
+  for (int32_t y = 0; y < height_; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+    const uint8_t* drawn = drawn_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+    for (int32_t x = 0; x < width_; ++x) {
+      if (!drawn[x]) line[x] = qRgba(0, 0, 0, 0);
+    }
+  }
+  return picture;
+}
+
+bool Canvas::SaveTransparentPng(const std::string& path) const {
+  return WriteImageAtomically(TransparentPicture(), path, "PNG");
 }
 
 void Canvas::NotifyChanged() {

@@ -66,6 +66,13 @@ class Canvas : public PixelTarget {
   // True when a drawing set the pixel since the last erase.
   bool IsDrawn(int32_t x, int32_t y) const;
 
+  // The picture as a PNG keeps it: the composite where a background is loaded; otherwise every
+  // pixel that nothing was drawn on fully transparent (a drawn black pixel stays opaque).
+  // Format_ARGB32; a null image when the canvas is 0 pixels wide or high.
+  QImage TransparentPicture() const;
+  // Writes TransparentPicture as a PNG file to `path` (whole or not at all).
+  bool SaveTransparentPng(const std::string& path) const;
+
   // Writes the composite as a Windows bitmap exactly to `path` (whole or not at all).
   bool SaveBitmap(const std::string& path) const;
   // The same in another format Qt writes ("PNG", "BMP", ...).

@@ -2,6 +2,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace kav {
 
@@ -12,8 +13,13 @@ CanvasWidget::CanvasWidget(QWidget* parent) : QWidget(parent) {
 
 CanvasWidget::~CanvasWidget() { canvas_.SetRepaintHook(nullptr); }
 
+void CanvasWidget::SetZoom(int factor) {
+  zoom_ = std::max(1, factor);
+  FollowCanvas();
+}
+
 void CanvasWidget::FollowCanvas() {
-  const QSize size(canvas_.Width(), canvas_.Height());
+  const QSize size(canvas_.Width() * zoom_, canvas_.Height() * zoom_);
   if (this->size() != size) resize(size);
   update();
 }
@@ -22,7 +28,14 @@ void CanvasWidget::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const QImage& picture = canvas_.Composite();
   if (picture.isNull()) return;
-  painter.drawImage(event->rect(), picture, event->rect());
+  // The canvas pixels under the area to paint, each drawn as a zoom x zoom square.
+  const QRect area = event->rect();
+  const QRect source = QRect(QPoint(area.left() / zoom_, area.top() / zoom_),
+                             QPoint(area.right() / zoom_, area.bottom() / zoom_))
+                           .intersected(picture.rect());
+  if (source.isEmpty()) return;
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter.drawImage(QRect(source.topLeft() * zoom_, source.size() * zoom_), picture, source);
 }
 
 }  // namespace kav

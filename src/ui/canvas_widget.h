@@ -1,6 +1,6 @@
 // The canvas picImage on screen: a child of the viewport picBlank that shows the Canvas's
-// composite at its own size and follows the canvas whenever that asks to be shown again.
-// The scroll bars move it inside the viewport.
+// composite at its own size times the zoom factor (crisp pixels) and follows the canvas whenever
+// that asks to be shown again. The scroll bars move it inside the viewport.
 #pragma once
 
 #include <QWidget>
@@ -17,6 +17,9 @@ class CanvasWidget : public QWidget {
 
   Canvas& GetCanvas() { return canvas_; }
   const Canvas& GetCanvas() const { return canvas_; }
+  // Each canvas pixel is shown as a square of `factor` x `factor` screen pixels.
+  void SetZoom(int factor);
+  int Zoom() const { return zoom_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -26,6 +29,7 @@ class CanvasWidget : public QWidget {
   void FollowCanvas();
 
   Canvas canvas_;
+  int zoom_ = 1;
 };
 
 }  // namespace kav

@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -77,6 +79,7 @@ frmMain::frmMain(QWidget* parent)
   SetUpCanvas();
   SetUpImagePage();
   SetUpStatusBar();
+  SetUpMenuBar();
   SetUpGreenBoxes();
   TagTabs();
   ui_->lvBreed->header()->setSectionsClickable(true);
@@ -137,6 +140,35 @@ void frmMain::SetUpStatusBar() {
   statusPanels_[0] = idle;
   statusPanels_[1] = second;
   statusPanels_[2] = mode;
+}
+
+void frmMain::SetUpMenuBar() {
+  menuBar_ = new QMenuBar(this);
+  menuBar_->setObjectName("menuBar");
+  auto add = [this](QMenu* menu, const char* name, const QString& text, QList<QKeySequence> keys) {
+    QAction* action = menu->addAction(text);
+    action->setObjectName(name);
+    action->setShortcuts(keys);
+    return action;
+  };
+  QMenu* file = menuBar_->addMenu("&File");
+  file->setObjectName("menuFile");
+  actOpenCreature = add(file, "actOpenCreature", QString::fromUtf8("Open creature\u2026"), {QKeySequence("Ctrl+O")});
+  actSaveCreature = add(file, "actSaveCreature", "Save creature", {QKeySequence("Ctrl+S")});
+  actSaveCreatureAs =
+      add(file, "actSaveCreatureAs", QString::fromUtf8("Save creature as\u2026"), {QKeySequence("Ctrl+Shift+S")});
+  menuRecentCreatures = file->addMenu("Recent creatures");
+  menuRecentCreatures->setObjectName("menuRecentCreatures");
+  file->addSeparator();
+  actSavePicture = add(file, "actSavePicture", QString::fromUtf8("Save picture\u2026"), {});
+  file->addSeparator();
+  actQuit = add(file, "actQuit", "Quit", {QKeySequence("Ctrl+Q")});
+  QMenu* view = menuBar_->addMenu("&View");
+  view->setObjectName("menuView");
+  actZoomIn = add(view, "actZoomIn", "Zoom in", {QKeySequence("Ctrl++"), QKeySequence("Ctrl+=")});
+  actZoomOut = add(view, "actZoomOut", "Zoom out", {QKeySequence("Ctrl+-")});
+  actZoomReset = add(view, "actZoomReset", "Actual size", {QKeySequence("Ctrl+0")});
+  layout()->setMenuBar(menuBar_);
 }
 
 void frmMain::SetUpGreenBoxes() {

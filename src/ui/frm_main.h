@@ -23,6 +23,9 @@
 class QTreeWidgetItem;
 class QLabel;
 class QSize;
+class QAction;
+class QMenu;
+class QMenuBar;
 
 namespace Ui {
 class frmMain;
@@ -67,6 +70,21 @@ class frmMain : public QWidget {
 
   CaptionProgressBar& DrawProgress();
 
+  // The menu bar above the classic layout: "&File" (creature files, the recent creatures,
+  // "Save picture…", "Quit") and "&View" (the zoom of the canvas view).
+  QMenuBar* MenuBar() const { return menuBar_; }
+  QAction* actOpenCreature = nullptr;
+  QAction* actSaveCreature = nullptr;
+  QAction* actSaveCreatureAs = nullptr;
+  QMenu* menuRecentCreatures = nullptr;
+  QAction* actSavePicture = nullptr;
+  QAction* actQuit = nullptr;
+  QAction* actZoomIn = nullptr;
+  QAction* actZoomOut = nullptr;
+  QAction* actZoomReset = nullptr;
+  // Shows the canvas at `factor` (1 to 8), placed by the scroll bars' values in canvas pixels.
+  void SetZoom(int factor);
+
   // The game folder box in bright red and bold while its folder is unusable, else normal.
   void SetGameFolderBoxError(bool error);
 
@@ -107,6 +125,7 @@ class frmMain : public QWidget {
   void SetUpCanvas();
   void SetUpImagePage();
   void SetUpStatusBar();
+  void SetUpMenuBar();
   void SetUpGreenBoxes();
   void TagTabs();
   void SetApplyMask(bool checked);
@@ -114,6 +133,7 @@ class frmMain : public QWidget {
 
   std::unique_ptr<Ui::frmMain> ui_;
   QLabel* statusPanels_[3] = {nullptr, nullptr, nullptr};
+  QMenuBar* menuBar_ = nullptr;
   QPalette gameFolderNormalPalette_;
 };
 

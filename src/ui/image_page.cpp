@@ -57,6 +57,12 @@ void frmMain::SetUpImagePage() {
 
 Canvas& frmMain::GetCanvas() { return ui_->picImage->GetCanvas(); }
 
+void frmMain::SetZoom(int factor) {
+  ui_->picImage->SetZoom(factor);
+  // The scroll bars stay in canvas pixels; the view shows the scrolled canvas at the factor.
+  ui_->picImage->move(-ui_->hscX->value() * ui_->picImage->Zoom(), -ui_->hscY->value() * ui_->picImage->Zoom());
+}
+
 SizeMode frmMain::CurrentSizeMode() const {
   if (ui_->optISBackground->isChecked()) return SizeMode::Background;
   if (ui_->optISCustom->isChecked()) return SizeMode::Custom;
@@ -130,12 +136,12 @@ void frmMain::cmdClear_Click() {
 }
 
 void frmMain::hscX_Change(int value) {
-  ui_->picImage->move(-value, ui_->picImage->y());
+  ui_->picImage->move(-value * ui_->picImage->Zoom(), ui_->picImage->y());
   ui_->lblX->setText(QString("X: %1").arg(value));
 }
 
 void frmMain::hscY_Change(int value) {
-  ui_->picImage->move(ui_->picImage->x(), -value);
+  ui_->picImage->move(ui_->picImage->x(), -value * ui_->picImage->Zoom());
   ui_->lblY->setText(QString("Y: %1").arg(value));
 }
 

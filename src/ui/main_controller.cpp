@@ -16,6 +16,8 @@
 #include "ui/log_window.h"
 #include "ui/part_editor_controller.h"
 #include "ui/pigment_controller.h"
+#include "ui/creature_controller.h"
+#include "ui/zoom_controller.h"
 #include "ui/part_lists.h"
 #include "ui_frm_main.h"
 
@@ -52,6 +54,8 @@ MainController::MainController(const std::filesystem::path& programFolder, Start
   pigments_ = std::make_unique<PigmentController>(
       *main_, state_, log_, services, *partEditor_, [this](QDialog& dialog) { RunModal(dialog); },
       [this] { return startup_.MakeContext(); });
+  creatures_ = std::make_unique<CreatureController>(*main_, state_, store, *partEditor_, [this] { make_.Run(); });
+  zoom_ = std::make_unique<ZoomController>(*main_);
   ResetRenderTables();
   ConnectCommands();
 }

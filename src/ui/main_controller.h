@@ -29,6 +29,8 @@ class BreedListView;
 class frmOptions;
 class PartEditorController;
 class PigmentController;
+class CreatureController;
+class ZoomController;
 
 class MainController : public QObject, public StartupHost, public MakeHost {
   Q_OBJECT
@@ -49,6 +51,8 @@ class MainController : public QObject, public StartupHost, public MakeHost {
   MakeCommand& Make() { return make_; }
   PartEditorController& PartEditing() { return *partEditor_; }
   PigmentController& Pigments() { return *pigments_; }
+  CreatureController& Creatures() { return *creatures_; }
+  ZoomController& Zooming() { return *zoom_; }
   // The options window, loaded on first use.
   frmOptions& Options();
   bool OptionsLoaded() const { return options_ != nullptr; }
@@ -124,6 +128,8 @@ class MainController : public QObject, public StartupHost, public MakeHost {
   std::unique_ptr<frmOptions> options_;
   std::unique_ptr<PartEditorController> partEditor_;
   std::unique_ptr<PigmentController> pigments_;
+  std::unique_ptr<CreatureController> creatures_;
+  std::unique_ptr<ZoomController> zoom_;
   RenderTables tables_;
   MainCanvasTarget canvasTarget_;
   Startup startup_;

@@ -223,6 +223,8 @@ void PartEditorController::SelectFirstNode() {
   NodeClick(nodes.first());
 }
 
+void PartEditorController::ShowSelectedPart() { NodeClick(window_.ui()->tvParts->currentItem()); }
+
 void PartEditorController::GenerateTree(const BodyPartTable& bodyParts) {
   {
     const QSignalBlocker blocker(window_.ui()->tvParts);

@@ -33,6 +33,8 @@ class PartEditorController : public QObject, public PartEditorHost {
   void ResetAll();
   // Start-up: the first node of the tree selected and handled as a click.
   void SelectFirstNode();
+  // The selected node's record in the panels again (after the records changed underneath).
+  void ShowSelectedPart();
   // Builds the tree again without handling the changes as clicks.
   void GenerateTree(const BodyPartTable& bodyParts);
 

@@ -241,6 +241,33 @@ TEST(CanvasTest, SaveBitmapWritesTheCompositeUnderExactlyTheGivenName) {
   }
 }
 
+TEST(CanvasTest, ATransparentPngHidesExactlyWhatWasNotDrawn) {
+  TempDir dir;
+  Canvas canvas;
+  ASSERT_TRUE(canvas.SetSize(3, 2));
+  canvas.SetPixel(0, 0, kRed);
+  canvas.SetPixel(2, 1, ColourValue(0, 0, 0));  // drawn black stays opaque
+  const auto file = dir.path() / "norn.png";
+  ASSERT_TRUE(canvas.SaveTransparentPng(file.string()));
+  QImage saved;
+  ASSERT_TRUE(saved.load(QString::fromStdString(file.string()), "PNG"));
+  ASSERT_TRUE(saved.hasAlphaChannel());
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 3; ++x) {
+      EXPECT_EQ(qAlpha(saved.pixel(x, y)), canvas.IsDrawn(x, y) ? 255 : 0) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(saved.pixel(0, 0), QtPixel(kRed));
+  EXPECT_EQ(saved.pixel(2, 1), qRgba(0, 0, 0, 255));
+
+  // With a background loaded the picture keeps it, opaque.
+  canvas.SetBackground(Solid(3, 2, kGrey));
+  ASSERT_TRUE(canvas.SaveTransparentPng(file.string()));
+  ASSERT_TRUE(saved.load(QString::fromStdString(file.string()), "PNG"));
+  EXPECT_EQ(saved.pixel(1, 0), QtPixel(kGrey));
+  EXPECT_EQ(saved.pixel(0, 0), QtPixel(kRed));
+}
+
 TEST(CanvasTest, SaveBitmapFailuresLeaveNoFile) {
   TempDir dir;
   Canvas canvas;
