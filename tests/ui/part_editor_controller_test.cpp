@@ -62,6 +62,19 @@ TEST(PartEditorWindowTest, StartUpShowsTheBodyAndEnablesTheMultiPartModes) {
     EXPECT_TRUE(program.Control<QRadioButton>(mode)->isEnabled()) << mode;
   }
   EXPECT_TRUE(program.Control<QRadioButton>("optSelected")->isChecked());
+
+  // A rescan resets the records through the green boxes as the user left them and selects the
+  // Body again.
+  program.ClickNode(2);
+  program.Record(2).Visible = false;
+  program.Record(2).Pose = 6;
+  program.Control<QCheckBox>("chkSetVisible")->setChecked(false);
+  program.Click("cmdRescan");
+  ASSERT_TRUE(program.State().InitDone);
+  EXPECT_FALSE(program.Record(2).Visible);
+  EXPECT_EQ(program.Record(2).Pose, 0);
+  EXPECT_EQ(program.Control<QTreeWidget>("tvParts")->currentItem(), program.Node(0));
+  EXPECT_EQ(program.Control<QTreeWidget>("lvBreed")->currentItem()->data(0, kListTagRole).toString(), "A0");
 }
 
 TEST(PartEditorWindowTest, ApplyModesOnMarkedNodes) {
