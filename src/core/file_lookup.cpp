@@ -1,5 +1,7 @@
 #include "core/file_lookup.h"
 
+#include "core/platform_files.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -16,7 +18,7 @@ namespace {
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-std::string AsciiLower(std::string_view text) {
+[[maybe_unused]] std::string AsciiLower(std::string_view text) {
   std::string lower(text);
   for (char& c : lower) c = AsciiLower(c);
   return lower;
@@ -46,6 +48,47 @@ bool Glob(std::string_view pattern, std::string_view name) {
 }
 
 }  // namespace
+
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+  if (Glob(pattern, name)) return true;
+  if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" && name.find('.') == std::string_view::npos)
+    return Glob(pattern.substr(0, pattern.size() - 2), name);
+  return false;
+}
+
+std::vector<fs::path> ListMatching(const fs::path& folder, std::string_view pattern, bool includeHidden,
+                                   std::error_code& error) {
+  error.clear();
+  std::vector<fs::path> found;
+  std::optional<fs::path> resolved = ResolvePath(folder.empty() ? fs::path(".") : folder);
+  if (!resolved) {
+    error = std::make_error_code(std::errc::no_such_file_or_directory);
+    return found;
+  }
+  std::error_code ec;
+  if (!fs::is_directory(*resolved, ec)) {
+    error = ec ? ec : std::make_error_code(std::errc::not_a_directory);
+    return found;
+  }
+  std::vector<platform::FolderEntry> entries;
+  platform::ListFolder(*resolved, entries, ec);
+  for (const platform::FolderEntry& entry : entries) {
+    if (!includeHidden && entry.hidden) continue;
+    if (!WildcardMatch(pattern, entry.name)) continue;
+    bool regular = entry.type == platform::EntryType::Regular;
+    if (entry.type == platform::EntryType::Link) {
+      std::optional<platform::PathFacts> target = platform::LookAt(*resolved / entry.name);
+      regular = target && target->type == platform::EntryType::Regular;
+    }
+    if (regular) found.push_back(*resolved / entry.name);
+  }
+  if (ec) error = ec;
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+#ifndef _WIN32
+// Elsewhere file names differ by case, so the lookup finds the installed spelling itself.
 
 // A folder's names grouped by their lower-case form, each group in name order, with what each
 // entry is as far as its directory entry tells (a symbolic link is looked at when asked about).
@@ -348,6 +391,9 @@ std::optional<Looked> LookUp(const SplitPath& split) {
   return looked;
 }
 
+// A name starting with '.' is hidden from ordinary listings.
+bool IsHiddenName(std::string_view name) { return !name.empty() && name.front() == '.'; }
+
 bool IsRegular(const fs::path& path, Listing::Kind kind) {
   if (kind != Listing::Kind::Link) return kind == Listing::Kind::Regular;
   std::error_code ec;
@@ -356,12 +402,6 @@ bool IsRegular(const fs::path& path, Listing::Kind kind) {
 
 }  // namespace
 
-bool WildcardMatch(std::string_view pattern, std::string_view name) {
-  if (Glob(pattern, name)) return true;
-  if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" && name.find('.') == std::string_view::npos)
-    return Glob(pattern.substr(0, pattern.size() - 2), name);
-  return false;
-}
 
 std::optional<fs::path> ResolvePath(const fs::path& path) {
   if (path.empty()) return std::nullopt;
@@ -373,8 +413,6 @@ std::optional<fs::path> ResolvePath(const fs::path& path) {
   }
   return ResolveByWalk(path);
 }
-
-bool IsHiddenName(std::string_view name) { return !name.empty() && name.front() == '.'; }
 
 bool FileExists(const fs::path& path, FileKind kind) {
   std::optional<fs::path> resolved;
@@ -418,31 +456,6 @@ std::vector<std::string> FolderView::Names() const {
   return names;
 }
 
-std::vector<fs::path> ListMatching(const fs::path& folder, std::string_view pattern, bool includeHidden,
-                                   std::error_code& error) {
-  error.clear();
-  std::vector<fs::path> found;
-  std::optional<fs::path> resolved = ResolvePath(folder.empty() ? fs::path(".") : folder);
-  if (!resolved) {
-    error = std::make_error_code(std::errc::no_such_file_or_directory);
-    return found;
-  }
-  std::error_code ec;
-  if (!fs::is_directory(*resolved, ec)) {
-    error = ec ? ec : std::make_error_code(std::errc::not_a_directory);
-    return found;
-  }
-  fs::directory_iterator it(*resolved, ec);
-  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    if (!includeHidden && IsHiddenName(name)) continue;
-    if (!WildcardMatch(pattern, name)) continue;
-    std::error_code kindError;
-    if (it->is_regular_file(kindError)) found.push_back(it->path());
-  }
-  if (ec) error = ec;
-  std::sort(found.begin(), found.end());
-  return found;
-}
+#endif  // !_WIN32
 
 }  // namespace kav

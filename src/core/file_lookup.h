@@ -2,7 +2,8 @@
 // and files in any mix of case ("Images/", "Body Data/", "A04A.ATT"), while the program builds
 // its paths in lower case ("/images/a04a.c16"). Every lookup of a game file goes through here:
 // paths are resolved one component at a time without regard to case, and listings match the
-// Windows wildcards ? and *.
+// Windows wildcards ? and *. On Windows the file system itself finds names without regard to
+// case, so a path is looked up as written there, and nothing is remembered between lookups.
 #pragma once
 
 #include <filesystem>
@@ -22,7 +23,8 @@ namespace kav {
 bool WildcardMatch(std::string_view pattern, std::string_view name);
 
 // The existing path whose components equal `path`'s without regard to case, or nothing when
-// there is none. A path that exists as written is returned unchanged.
+// there is none. A path that exists as written is returned unchanged (on Windows every path that
+// exists is).
 // Where a folder holds several names that differ only in case, the one written exactly wins,
 // then the others in name order.
 //
@@ -71,11 +73,8 @@ class FolderView {
 };
 
 // True when `path` (resolved without regard to case) is a regular file of the given kind.
-// A hidden file is one whose name starts with '.'.
+// A hidden file is one whose name starts with '.', on Windows one with the hidden attribute.
 bool FileExists(const std::filesystem::path& path, FileKind kind);
-
-// True for a name the platform hides from ordinary listings (a name starting with '.').
-bool IsHiddenName(std::string_view name);
 
 // The regular files in `folder` (itself resolved without regard to case) whose names match
 // `pattern`, in name order; hidden files only when asked. When the folder is missing or cannot

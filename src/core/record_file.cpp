@@ -1,15 +1,11 @@
 #include "core/record_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <new>
 
 #include "core/numbers.h"
+#include "core/platform_files.h"
 
 namespace kav {
 
@@ -25,18 +21,14 @@ std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
-// Reads the whole of an open file descriptor into `text`.
-bool ReadAll(int fd, std::string& text, std::error_code& error) {
+// Reads the whole of an open file into `text`.
+bool ReadAll(platform::InputFile& file, std::string& text, std::error_code& error) {
   char buffer[65536];
   for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = std::error_code(errno, std::generic_category());
-      return false;
-    }
-    if (n == 0) return true;
-    text.append(buffer, static_cast<size_t>(n));
+    std::optional<size_t> n = file.Read(buffer, sizeof buffer, error);
+    if (!n) return false;
+    if (*n == 0) return true;
+    text.append(buffer, *n);
   }
 }
 
@@ -60,15 +52,13 @@ RecordReader::RecordReader(std::string text) : text_(std::move(text)) {
 }
 
 std::optional<RecordReader> RecordReader::Open(const std::filesystem::path& file, ErrorCode& error) {
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = (errno == ENOENT) ? ErrorCode::FileNotFound
-                              : ErrorFromSystem(std::error_code(errno, std::generic_category()));
+  std::error_code openError;
+  platform::InputFile in = platform::InputFile::Open(file, openError);
+  if (!in.IsOpen()) {
+    error = (openError == std::errc::no_such_file_or_directory) ? ErrorCode::FileNotFound : ErrorFromSystem(openError);
     return std::nullopt;
   }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
+  if (!in.RegularFileSize()) {
     error = ErrorCode::PathFileAccessError;
     return std::nullopt;
   }
@@ -76,11 +66,10 @@ std::optional<RecordReader> RecordReader::Open(const std::filesystem::path& file
   std::error_code readError;
   bool read = false;
   try {
-    read = ReadAll(fd, text, readError);
+    read = ReadAll(in, text, readError);
   } catch (const std::bad_alloc&) {
     readError = std::make_error_code(std::errc::not_enough_memory);
   }
-  ::close(fd);
   if (!read) {
     error = ErrorFromSystem(readError);
     return std::nullopt;

@@ -1,16 +1,12 @@
 #include "gamedata/att_cache.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <bit>
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include "core/atomic_file.h"
+#include "core/platform_files.h"
 
 namespace kav {
 
@@ -62,38 +58,32 @@ size_t IndexOffset(int breed, int digit, int age) {
   return 2 * static_cast<size_t>(breed + kBreedLetters * digit + kBreedLetters * kSpeciesDigits * age);
 }
 
-// An open file that closes itself.
+// A file opened for reading, or not opened at all.
 class InputFile {
  public:
-  explicit InputFile(const std::filesystem::path& file) : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {}
-  ~InputFile() {
-    if (fd_ >= 0) ::close(fd_);
+  explicit InputFile(const std::filesystem::path& file) {
+    std::error_code error;
+    file_ = platform::InputFile::Open(file, error);
   }
-  InputFile(const InputFile&) = delete;
-  InputFile& operator=(const InputFile&) = delete;
 
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return file_.IsOpen(); }
 
-  std::optional<uint64_t> Length() const {
-    struct stat info {};
-    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) return std::nullopt;
-    return static_cast<uint64_t>(info.st_size);
-  }
+  std::optional<uint64_t> Length() const { return file_.RegularFileSize(); }
 
   // Reads exactly `size` bytes; false at the end of the file or on a read error.
   bool ReadExactly(char* into, size_t size) {
     size_t done = 0;
+    std::error_code error;
     while (done < size) {
-      ssize_t n = ::read(fd_, into + done, size - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      done += static_cast<size_t>(n);
+      std::optional<size_t> n = file_.Read(into + done, size - done, error);
+      if (!n || *n == 0) return false;
+      done += *n;
     }
     return true;
   }
 
  private:
-  int fd_;
+  platform::InputFile file_;
 };
 
 }  // namespace

@@ -1,19 +1,15 @@
 #include "gamedata/att_files.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/file_lookup.h"
 #include "core/numbers.h"
+#include "core/platform_files.h"
 #include "core/platform_paths.h"
 #include "core/sprite_names.h"
 
@@ -39,37 +35,40 @@ std::string AsciiLower(std::string_view text) {
 // The character the game's names use for a part or breed number: 65 + the number.
 char NameLetter(int32_t number) { return static_cast<char>(static_cast<unsigned char>(65 + number)); }
 
-// Calls `visit(name)` for every regular file (also behind a link) of an open folder.
+// Calls `visit(name, hidden)` for every regular file (also behind a link) of an open folder.
 template <typename Visit>
-void ForEachRegularFile(DIR* dir, Visit visit) {
-  while (const dirent* entry = ::readdir(dir)) {
-    const char* name = entry->d_name;
-    bool regular = entry->d_type == DT_REG;
-    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
-      struct stat info {};
-      regular = ::fstatat(::dirfd(dir), name, &info, 0) == 0 && S_ISREG(info.st_mode);
+void ForEachRegularFile(const platform::Folder& folder, const fs::path& path, Visit visit) {
+  std::vector<platform::FolderEntry> entries;
+  std::error_code error;
+  if (!folder.List(entries, error)) return;
+  for (const platform::FolderEntry& entry : entries) {
+    bool regular = entry.type == platform::EntryType::Regular;
+    if (entry.type == platform::EntryType::Link) {
+      std::optional<platform::PathFacts> target = platform::LookAt(path / entry.name);
+      regular = target && target->type == platform::EntryType::Regular;
     }
-    if (regular) visit(std::string_view(name));
+    if (regular) visit(std::string_view(entry.name), entry.hidden);
   }
 }
 
-// An open folder that closes itself; found without regard to case.
+// An open folder, found without regard to case.
 class OpenFolder {
  public:
   explicit OpenFolder(const std::string& folder) {
-    if (std::optional<fs::path> resolved = ResolvePath(folder)) dir_ = ::opendir(resolved->c_str());
+    if (std::optional<fs::path> resolved = ResolvePath(folder)) {
+      std::error_code error;
+      path_ = *resolved;
+      folder_ = platform::Folder::Open(path_, error);
+    }
   }
-  ~OpenFolder() {
-    if (dir_ != nullptr) ::closedir(dir_);
-  }
-  OpenFolder(const OpenFolder&) = delete;
-  OpenFolder& operator=(const OpenFolder&) = delete;
 
-  DIR* Dir() const { return dir_; }
-  int Fd() const { return dir_ != nullptr ? ::dirfd(dir_) : -1; }
+  bool IsOpen() const { return folder_.IsOpen(); }
+  const platform::Folder& Folder() const { return folder_; }
+  const fs::path& Path() const { return path_; }
 
  private:
-  DIR* dir_ = nullptr;
+  fs::path path_;
+  platform::Folder folder_;
 };
 
 // The regular files of one folder, listed once and looked up by name without regard to case.
@@ -77,8 +76,9 @@ class OpenFolder {
 class FolderNames {
  public:
   explicit FolderNames(const std::string& folder) : folder_(folder) {
-    if (folder_.Dir() == nullptr) return;
-    ForEachRegularFile(folder_.Dir(), [&](std::string_view name) {
+    if (!folder_.IsOpen()) return;
+    ForEachRegularFile(folder_.Folder(), folder_.Path(), [&](std::string_view name, bool hidden) {
+      if (hidden) hidden_.emplace(name);
       auto [it, added] = first_.try_emplace(AsciiLower(name), name);
       if (added) return;
       // Several spellings of one name: remember them all; the first in name order stands for them.
@@ -89,13 +89,19 @@ class FolderNames {
     });
   }
 
-  // The folder's descriptor, for opening the names found in it.
-  int Fd() const { return folder_.Fd(); }
+  // The opened folder, for opening the names found in it.
+  const platform::Folder& Folder() const { return folder_.Folder(); }
 
   // The real name of the regular file called `name` without regard to case: the name written
   // exactly when the folder holds several spellings, otherwise the first in name order.
   const std::string* Find(const std::string& name, bool includeHidden) const {
-    if (!includeHidden && IsHiddenName(name)) return nullptr;
+    const std::string* found = Spelling(name);
+    if (found && !includeHidden && hidden_.count(*found) != 0) return nullptr;
+    return found;
+  }
+
+ private:
+  const std::string* Spelling(const std::string& name) const {
     const std::string lower = AsciiLower(name);
     auto it = first_.find(lower);
     if (it == first_.end()) return nullptr;
@@ -109,8 +115,8 @@ class FolderNames {
     return &it->second;
   }
 
- private:
   OpenFolder folder_;
+  std::unordered_set<std::string> hidden_;
   std::unordered_map<std::string, std::string> first_;
   std::unordered_map<std::string, std::vector<std::string>> spellings_;
 };
@@ -122,29 +128,24 @@ struct FileBytes {
   std::string_view View() const { return {buffer.data(), size}; }
 };
 
-// Reads the whole file `name` (relative to the folder `dirFd`, or a full path with AT_FDCWD).
+// Reads the whole file `name` (in `folder`, or a full path when `folder` is nullptr).
 // False with the reason on failure.
-bool ReadFileBytes(int dirFd, const char* name, FileBytes& bytes, std::error_code& error) {
+bool ReadFileBytes(const platform::Folder* folder, const std::string& name, FileBytes& bytes,
+                   std::error_code& error) {
   bytes.size = 0;
-  int fd = ::openat(dirFd, name, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = std::error_code(errno, std::generic_category());
-    return false;
-  }
+  platform::InputFile file =
+      folder ? platform::InputFile::OpenIn(*folder, name, error) : platform::InputFile::Open(name, error);
+  if (!file.IsOpen()) return false;
   for (;;) {
     if (bytes.size == bytes.buffer.size()) bytes.buffer.resize(bytes.buffer.size() * 2);
-    ssize_t n = ::read(fd, bytes.buffer.data() + bytes.size, bytes.buffer.size() - bytes.size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = std::error_code(errno, std::generic_category());
-      ::close(fd);
+    std::optional<size_t> n = file.Read(bytes.buffer.data() + bytes.size, bytes.buffer.size() - bytes.size, error);
+    if (!n) {
       bytes.size = 0;
       return false;
     }
-    if (n == 0) break;
-    bytes.size += static_cast<size_t>(n);
+    if (*n == 0) break;
+    bytes.size += *n;
   }
-  ::close(fd);
   return true;
 }
 
@@ -164,10 +165,10 @@ std::optional<BreedKey> KeyOfTag(const std::string& tag) {
   return BreedKey{letter, breed, digit};
 }
 
-// NewLoadATT once the file is looked up: `name` is the file in the folder `dirFd` (or its full
-// path with AT_FDCWD), nullptr when it is missing; `path` is the path as built, for the message
+// NewLoadATT once the file is looked up: `name` is the file in `folder` (or its full path when
+// `folder` is nullptr), nullptr when it is missing; `path` is the path as built, for the message
 // about a missing file.
-bool LoadATTFile(const std::string& path, int dirFd, const char* name, int32_t part, int32_t age, int32_t digit,
+bool LoadATTFile(const std::string& path, const platform::Folder* folder, const std::string* name, int32_t part, int32_t age, int32_t digit,
                  int32_t breed, int32_t set, AppState& state, LogSink& log, FileBytes& bytes) {
   if (name == nullptr) {
     log.dLog(4, "NewLoadATT: " + path + " not found!");
@@ -188,7 +189,7 @@ bool LoadATTFile(const std::string& path, int dirFd, const char* name, int32_t p
   }
 
   std::error_code error;
-  if (!ReadFileBytes(dirFd, name, bytes, error)) return fail(ErrorFromSystem(error));
+  if (!ReadFileBytes(folder, *name, bytes, error)) return fail(ErrorFromSystem(error));
   if (std::optional<ErrorCode> parseError = ParseATTText(bytes.View(), state.ATTs, set, part)) return fail(*parseError);
   return true;
 }
@@ -267,8 +268,8 @@ int32_t CountHeadATTFiles(Context& ctx) {
   // lower-case letter) in one pass over the folder, so each breed-list entry costs one look-up.
   std::vector<int32_t> counts(256 * 256, 0);
   const OpenFolder folder(ctx.state.C3Dir + ctx.state.BodyDataSubdir);
-  if (folder.Dir() != nullptr) {
-    ForEachRegularFile(folder.Dir(), [&](std::string_view name) {
+  if (folder.IsOpen()) {
+    ForEachRegularFile(folder.Folder(), folder.Path(), [&](std::string_view name, bool /*hidden*/) {
       if (name.size() != 8 || AsciiLower(name[0]) != 'a') return;
       if (AsciiLower(name[4]) != '.' || AsciiLower(name[5]) != 'a' || AsciiLower(name[6]) != 't' ||
           AsciiLower(name[7]) != 't')
@@ -298,7 +299,8 @@ bool NewLoadATT(const std::string& path, int32_t part, int32_t age, int32_t digi
   std::error_code ec;
   if (real && !fs::is_regular_file(*real, ec)) real.reset();
   FileBytes bytes;
-  return LoadATTFile(path, AT_FDCWD, real ? real->c_str() : nullptr, part, age, digit, breed, set, state, log, bytes);
+  const std::string realName = real ? real->string() : std::string();
+  return LoadATTFile(path, nullptr, real ? &realName : nullptr, part, age, digit, breed, set, state, log, bytes);
 }
 
 void LoadAllATTs(Context& ctx, ProgressBar& splash, int32_t headFileCount) {
@@ -325,8 +327,7 @@ void LoadAllATTs(Context& ctx, ProgressBar& splash, int32_t headFileCount) {
           for (int32_t part = 0; part < kPartCount; ++part) {
             file = SpriteBaseName(part, age, key->breed, key->digit) + ".att";
             const std::string* real = names.Find(file, true);
-            LoadATTFile(real ? std::string() : folder + kPathSeparator + file, names.Fd(),
-                        real ? real->c_str() : nullptr, part, age, key->digit, key->breed, set, state, ctx.log,
+            LoadATTFile(real ? std::string() : folder + kPathSeparator + file, &names.Folder(), real, part, age, key->digit, key->breed, set, state, ctx.log,
                         bytes);
           }
           if (set < std::numeric_limits<int32_t>::max()) ++set;

@@ -1,13 +1,17 @@
 #include "gamedata/game_folder.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <sstream>
 
+#include "core/platform_paths.h"
 #include "support/fakes.h"
+#include "support/platform_fixture.h"
 #include "support/temp_dir.h"
 
 namespace kav {
@@ -15,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using kavtest::LogLine;
+using kavtest::Native;
 using kavtest::RecordingLog;
 using kavtest::TempDir;
 
@@ -47,10 +52,10 @@ TEST(DetectC3Test, TestsTheBodyDataFolderAndTrimsOneSeparator) {
     SCOPED_TRACE(c.name);
     TempDir game;
     if (*c.subfolder) game.MakeDir(c.subfolder);
-    std::string folder = game.str() + c.suffix;
+    std::string folder = game.str() + Native(c.suffix);
     RecordingLog log;
     EXPECT_EQ(DetectC3(folder, log), c.usable);
-    EXPECT_EQ(folder, game.str() + c.folderAfter);
+    EXPECT_EQ(folder, game.str() + Native(c.folderAfter));
     EXPECT_FALSE(TestFileLeft(game.path()));
     if (c.usable) {
       EXPECT_TRUE(log.lines.empty());
@@ -65,7 +70,7 @@ TEST(DetectC3Test, MissingBodyDataGivesTwoDetailedMessages) {
   EXPECT_FALSE(DetectC3(folder, log));
   EXPECT_EQ(log.lines, (std::vector<LogLine>{
                            {4, "DetectC3: Error 76: Path not found"},
-                           {4, "DetectC3: I was trying to create " + game.str() + "/body data/C3Detect.TMP"},
+                           {4, "DetectC3: I was trying to create " + game.str() + Native("/body data/C3Detect.TMP")},
                        }));
 }
 
@@ -76,6 +81,18 @@ TEST(DetectC3Test, EmptyTextFailsSilently) {
   EXPECT_TRUE(log.lines.empty());
 }
 
+#ifdef _WIN32
+TEST(DetectC3Test, DriveRootLosesItsSeparatorAndStillNamesTheRoot) {
+  // "C:" followed by "\body data" is the body data folder at the root of the drive.
+  std::string root = "C:\\";
+  EXPECT_TRUE(RemoveTrailingSeparator(root));
+  EXPECT_EQ(root, "C:");
+  EXPECT_EQ(root + BodyDataSubdirText(), "C:\\body data");
+  std::string folder = "C:\\games\\c3\\";
+  EXPECT_TRUE(RemoveTrailingSeparator(folder));
+  EXPECT_EQ(folder, "C:\\games\\c3");
+}
+#else
 TEST(DetectC3Test, RootKeepsItsSeparator) {
   std::string root = "/";
   EXPECT_FALSE(RemoveTrailingSeparator(root));
@@ -84,6 +101,7 @@ TEST(DetectC3Test, RootKeepsItsSeparator) {
   EXPECT_TRUE(RemoveTrailingSeparator(folder));
   EXPECT_EQ(folder, "/games/c3");
 }
+#endif
 
 TEST(DetectC3Test, LeftoverTestFileIsReplacedAndRemoved) {
   TempDir game;
@@ -103,9 +121,27 @@ TEST(DetectC3Test, TestFileThatCannotBeMadeFailsWithTheActivity) {
   ASSERT_EQ(log.lines.size(), 2u);
   EXPECT_EQ(log.lines[0].level, 4);
   EXPECT_EQ(log.lines[0].text.rfind("DetectC3: Error ", 0), 0u) << log.lines[0].text;
-  EXPECT_EQ(log.lines[1], (LogLine{4, "DetectC3: I was trying to create " + game.str() + "/body data/C3Detect.TMP"}));
+  EXPECT_EQ(log.lines[1], (LogLine{4, "DetectC3: I was trying to create " + game.str() + Native("/body data/C3Detect.TMP")}));
 }
 
+#ifdef _WIN32
+// Windows has no read-only folders to speak of (the attribute does not keep files out), but a
+// test file that another program holds open cannot be made either.
+TEST(DetectC3Test, TestFileHeldOpenByAnotherProgramFails) {
+  TempDir game;
+  const fs::path held = game.WriteFile("body data/C3Detect.TMP", "another program's");
+  kavtest::FileHeldOpen other(held);
+  ASSERT_TRUE(other.IsHeld());
+  std::string folder = game.str() + "\\";
+  RecordingLog log;
+  EXPECT_FALSE(DetectC3(folder, log));
+  EXPECT_EQ(log.lines, (std::vector<LogLine>{
+                           {4, "DetectC3: Error 70: Permission denied"},
+                           {4, "DetectC3: I was trying to create " + game.str() + "\\body data\\C3Detect.TMP"},
+                       }));
+  EXPECT_TRUE(fs::exists(held)) << "another program's file stays";
+}
+#else
 // Runs DetectC3 as the unprivileged user "nobody" in a child process (root may write anywhere),
 // bringing back its answer and its log lines.
 struct DetectRun {
@@ -167,10 +203,11 @@ TEST(DetectC3Test, ReadOnlyGameFolderFails) {
   EXPECT_FALSE(run.usable);
   EXPECT_EQ(run.lines, (std::vector<LogLine>{
                            {4, "DetectC3: Error 70: Permission denied"},
-                           {4, "DetectC3: I was trying to create " + game.str() + "/body data/C3Detect.TMP"},
+                           {4, "DetectC3: I was trying to create " + game.str() + Native("/body data/C3Detect.TMP")},
                        }));
   EXPECT_FALSE(TestFileLeft(game.path()));
 }
+#endif
 
 // An images folder as an installer might leave it.
 class CountFilesTest : public ::testing::Test {
@@ -179,6 +216,7 @@ class CountFilesTest : public ::testing::Test {
     for (const char* name : {"Images/A04A.C16", "Images/b04a.c16", "Images/c04A.C16", "Images/a04.c16",
                              "Images/a04aa.c16", "Images/.d04a.c16", "Images/e04a.c16.bak", "Images/f04a.att"})
       game.WriteFile(name);
+    kavtest::HideFile(game.path() / "Images/.d04a.c16");
     game.MakeDir("Images/g04a.c16");
   }
   TempDir game;
@@ -186,17 +224,17 @@ class CountFilesTest : public ::testing::Test {
 
 TEST_F(CountFilesTest, CountsMatchingRegularFilesWithoutRegardToCase) {
   RecordingLog log;
-  EXPECT_EQ(CountFiles(game.str() + "/images/????.c16", kAttrNormal, log), 3);
-  EXPECT_EQ(CountFiles(game.str() + "/IMAGES/????.C16", kAttrNormal, log), 3);
-  EXPECT_EQ(CountFiles(game.str() + "/images/*.c16", kAttrNormal, log), 5);
-  EXPECT_EQ(CountFiles(game.str() + "/images/*.c16", kAttrHidden, log), 6);
-  EXPECT_EQ(CountFiles(game.str() + "/images/????.c16", kAttrHidden, log), 3) << ".d04a.c16 has five characters";
+  EXPECT_EQ(CountFiles(game.str() + Native("/images/????.c16"), kAttrNormal, log), 3);
+  EXPECT_EQ(CountFiles(game.str() + Native("/IMAGES/????.C16"), kAttrNormal, log), 3);
+  EXPECT_EQ(CountFiles(game.str() + Native("/images/*.c16"), kAttrNormal, log), 5);
+  EXPECT_EQ(CountFiles(game.str() + Native("/images/*.c16"), kAttrHidden, log), 6);
+  EXPECT_EQ(CountFiles(game.str() + Native("/images/????.c16"), kAttrHidden, log), 3) << ".d04a.c16 has five characters";
   EXPECT_TRUE(log.lines.empty());
 }
 
 TEST_F(CountFilesTest, MissingFolderLogsAnErrorAndCountsNothing) {
   RecordingLog log;
-  EXPECT_EQ(CountFiles(game.str() + "/sounds/????.c16", kAttrNormal, log), 0);
+  EXPECT_EQ(CountFiles(game.str() + Native("/sounds/????.c16"), kAttrNormal, log), 0);
   EXPECT_EQ(log.lines, (std::vector<LogLine>{{1, "CountFiles: Error 76: Path not found"}}));
 }
 

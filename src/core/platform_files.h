@@ -1,0 +1,134 @@
+// The file system calls that differ between POSIX systems and Windows, behind one small face:
+// listing a folder with what each entry is, reading files (also by name inside an opened folder,
+// so thousands of files in one folder cost no path walk each), and writing a new file that then
+// replaces another in one step. platform_files_posix.cpp and platform_files_windows.cpp implement
+// it; the rest of the program asks the operating system for files only through here and through
+// std::filesystem.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace kav::platform {
+
+enum class EntryType : uint8_t {
+  Regular,
+  Directory,
+  Link,  // a symbolic link (or other reparse point), not followed
+  Other,
+};
+
+struct FolderEntry {
+  std::string name;
+  EntryType type;
+  // Hidden from ordinary listings: a name starting with '.' on POSIX systems, the hidden
+  // attribute on Windows.
+  bool hidden;
+};
+
+// Every entry of `folder` ("." and ".." left out), in the order the system gives them.
+// False, with the reason in `error`, when the folder cannot be listed.
+bool ListFolder(const std::filesystem::path& folder, std::vector<FolderEntry>& entries, std::error_code& error);
+
+// What `path` is (behind a symbolic link, what the link points to) and whether it is hidden, or
+// nothing when there is nothing there.
+struct PathFacts {
+  EntryType type;
+  bool hidden;
+};
+std::optional<PathFacts> LookAt(const std::filesystem::path& path);
+
+// A folder opened to read files named in it.
+class Folder {
+ public:
+  Folder() = default;
+  // An unopened Folder (IsOpen() false, `error` set) when `folder` cannot be opened.
+  static Folder Open(const std::filesystem::path& folder, std::error_code& error);
+  ~Folder();
+  Folder(Folder&& other) noexcept;
+  Folder& operator=(Folder&& other) noexcept;
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+
+  bool IsOpen() const;
+  // Every entry of the opened folder, as ListFolder gives them.
+  bool List(std::vector<FolderEntry>& entries, std::error_code& error) const;
+
+ private:
+  friend class InputFile;
+#ifdef _WIN32
+  std::filesystem::path path_;
+  bool open_ = false;
+#else
+  int fd_ = -1;
+#endif
+};
+
+// A file open for reading, closed when the object goes.
+class InputFile {
+ public:
+  InputFile() = default;
+  // An unopened InputFile (IsOpen() false, `error` set) when the file cannot be opened.
+  static InputFile Open(const std::filesystem::path& file, std::error_code& error);
+  // The file `name` of an opened folder.
+  static InputFile OpenIn(const Folder& folder, const std::string& name, std::error_code& error);
+  ~InputFile();
+  InputFile(InputFile&& other) noexcept;
+  InputFile& operator=(InputFile&& other) noexcept;
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  bool IsOpen() const;
+  // The file's length when it is a regular file; nothing for anything else (a folder, a device)
+  // or when it cannot be told.
+  std::optional<uint64_t> RegularFileSize() const;
+  // Reads up to `size` bytes into `into`; the number read (0 at the end of the file), or nothing
+  // with the reason in `error`.
+  std::optional<size_t> Read(char* into, size_t size, std::error_code& error);
+
+ private:
+#ifdef _WIN32
+  void* handle_ = nullptr;
+#else
+  int fd_ = -1;
+#endif
+};
+
+// A new file with a unique name beside another, open for writing: written, flushed to the disk
+// and then renamed over the other file in one step. Removed again unless it was renamed.
+class ReplacementFile {
+ public:
+  // A new file in the folder of `target`, readable and writable like any other file the user
+  // writes; nothing, with the reason in `error`, when it cannot be made.
+  static std::optional<ReplacementFile> CreateFor(const std::filesystem::path& target, std::error_code& error);
+  ~ReplacementFile();
+  ReplacementFile(ReplacementFile&& other) noexcept;
+  ReplacementFile& operator=(ReplacementFile&& other) = delete;
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+  bool Write(std::string_view bytes, std::error_code& error);
+  // Flushes the bytes to the disk, closes the file and renames it over the target (replacing an
+  // existing file). False, with the reason in `error`, when any step failed; the target is then
+  // as it was.
+  bool Commit(std::error_code& error);
+
+ private:
+  ReplacementFile() = default;
+  void Discard();
+  std::filesystem::path target_;
+  std::filesystem::path temp_;
+#ifdef _WIN32
+  void* handle_ = nullptr;
+#else
+  int fd_ = -1;
+#endif
+};
+
+}  // namespace kav::platform
