@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   if (parser.isSet(gameDir)) options.gameDirOverride = QDir(parser.value(gameDir)).absolutePath().toStdString();
 
   const std::filesystem::path exeDir = QCoreApplication::applicationDirPath().toStdString();
-  const std::filesystem::path userDir = kav::UserDataFolder(qEnvironmentVariable("XDG_DATA_HOME").toStdString(),
+  const std::filesystem::path userDir = kav::UserDataFolder(qEnvironmentVariable(kav::kDataHomeVariable).toStdString(),
                                                             QDir::homePath().toStdString());
   const std::filesystem::path programFolder = kav::ResolveProgramFolder(exeDir, userDir, exeDir);
 

@@ -17,9 +17,13 @@ std::string DefaultC3Dir(const std::string& home) {
 #endif
 }
 
-std::filesystem::path UserDataFolder(const std::string& xdgDataHome, const std::string& home) {
-  if (!xdgDataHome.empty()) return std::filesystem::path(xdgDataHome) / "Kavelstrum";
+std::filesystem::path UserDataFolder(const std::string& dataHome, const std::string& home) {
+  if (!dataHome.empty()) return std::filesystem::path(dataHome) / "Kavelstrum";
+#ifdef _WIN32
+  return std::filesystem::path(home) / "AppData" / "Local" / "Kavelstrum";
+#else
   return std::filesystem::path(home) / ".local" / "share" / "Kavelstrum";
+#endif
 }
 
 bool FolderIsWritable(const std::filesystem::path& folder) {

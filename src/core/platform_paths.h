@@ -21,8 +21,17 @@ std::string BodyDataSubdirText();
 // folder inside the default Wine prefix of the user's home.
 std::string DefaultC3Dir(const std::string& home);
 
-// The per-user data folder: $XDG_DATA_HOME/Kavelstrum, or ~/.local/share/Kavelstrum.
-std::filesystem::path UserDataFolder(const std::string& xdgDataHome, const std::string& home);
+// The environment variable that names the user's data home: LOCALAPPDATA on Windows,
+// XDG_DATA_HOME elsewhere.
+#ifdef _WIN32
+inline constexpr const char* kDataHomeVariable = "LOCALAPPDATA";
+#else
+inline constexpr const char* kDataHomeVariable = "XDG_DATA_HOME";
+#endif
+
+// The per-user data folder: `dataHome` (the value of kDataHomeVariable)/Kavelstrum, or when that
+// is empty ~/.local/share/Kavelstrum (on Windows the home's AppData\Local\Kavelstrum).
+std::filesystem::path UserDataFolder(const std::string& dataHome, const std::string& home);
 
 // True when a file can be created (and removed again) in the folder.
 bool FolderIsWritable(const std::filesystem::path& folder);

@@ -4,13 +4,30 @@
 
 #include <chrono>
 
+#include "support/platform_fixture.h"
 #include "support/temp_dir.h"
 
 namespace kav {
 namespace {
 
 namespace fs = std::filesystem;
+using kavtest::SamePathKey;
+using kavtest::SamePathKeys;
 using kavtest::TempDir;
+
+// Folders that have not changed for an hour, as an installed game's: their listings and the
+// folders their paths resolve to are remembered between lookups. (On Windows the lookups remember
+// nothing, so there is nothing to settle; std::filesystem there cannot set a folder's time.)
+void Settle(const fs::path& root) {
+#ifndef _WIN32
+  const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  fs::last_write_time(root, anHourAgo);
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
+    if (entry.is_directory()) fs::last_write_time(entry.path(), anHourAgo);
+#else
+  (void)root;
+#endif
+}
 
 struct WildcardCase {
   const char* pattern;
@@ -53,7 +70,7 @@ class GameFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     game.WriteFile("Images/A04A.C16", "sprite");
-    game.WriteFile("Images/.b04a.c16", "hidden");
+    kavtest::HideFile(game.WriteFile("Images/.b04a.c16", "hidden"));
     game.MakeDir("Images/c04a.c16");  // a folder is never a file
     game.WriteFile("Body Data/a04a.att", "att");
   }
@@ -62,10 +79,10 @@ class GameFilesTest : public ::testing::Test {
 
 TEST_F(GameFilesTest, ResolvesEachComponentWithoutRegardToCase) {
   const fs::path root = game.path();
-  EXPECT_EQ(ResolvePath(root / "images/a04a.c16"), root / "Images/A04A.C16");
-  EXPECT_EQ(ResolvePath(root / "IMAGES/a04A.c16"), root / "Images/A04A.C16");
-  EXPECT_EQ(ResolvePath(root / "body data/A04A.ATT"), root / "Body Data/a04a.att");
-  EXPECT_EQ(ResolvePath(root / "body data"), root / "Body Data");
+  EXPECT_EQ(SamePathKey(ResolvePath(root / "images/a04a.c16")), SamePathKey(root / "Images/A04A.C16"));
+  EXPECT_EQ(SamePathKey(ResolvePath(root / "IMAGES/a04A.c16")), SamePathKey(root / "Images/A04A.C16"));
+  EXPECT_EQ(SamePathKey(ResolvePath(root / "body data/A04A.ATT")), SamePathKey(root / "Body Data/a04a.att"));
+  EXPECT_EQ(SamePathKey(ResolvePath(root / "body data")), SamePathKey(root / "Body Data"));
   // A path that exists as written comes back unchanged.
   EXPECT_EQ(ResolvePath(root / "Images/A04A.C16"), root / "Images/A04A.C16");
 }
@@ -79,6 +96,9 @@ TEST_F(GameFilesTest, MissingPathsResolveToNothing) {
 }
 
 TEST_F(GameFilesTest, WrongTurnAtOneLevelIsPutRightAtTheNext) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a Windows folder cannot hold two names that differ only in case";
+#endif
   // Two spellings of the same folder; only the one not written holds the file.
   game.MakeDir("images");
   EXPECT_EQ(ResolvePath(game.path() / "images/a04a.c16"), game.path() / "Images/A04A.C16");
@@ -87,12 +107,12 @@ TEST_F(GameFilesTest, WrongTurnAtOneLevelIsPutRightAtTheNext) {
 TEST_F(GameFilesTest, RememberedListingFollowsChangesInTheFolder) {
   const fs::path images = game.path() / "Images";
   // An old, settled folder: its listing may be remembered between lookups.
-  fs::last_write_time(images, fs::file_time_type::clock::now() - std::chrono::hours(1));
-  ASSERT_EQ(ResolvePath(images / "a04a.c16"), images / "A04A.C16");
-  ASSERT_EQ(ResolvePath(images / "a04a.c16"), images / "A04A.C16");
+  Settle(images);
+  ASSERT_EQ(SamePathKey(ResolvePath(images / "a04a.c16")), SamePathKey(images / "A04A.C16"));
+  ASSERT_EQ(SamePathKey(ResolvePath(images / "a04a.c16")), SamePathKey(images / "A04A.C16"));
 
   fs::rename(images / "A04A.C16", images / "a04A.c16");
-  EXPECT_EQ(ResolvePath(images / "A04a.C16"), images / "a04A.c16");
+  EXPECT_EQ(SamePathKey(ResolvePath(images / "A04a.C16")), SamePathKey(images / "a04A.c16"));
   fs::remove(images / "a04A.c16");
   EXPECT_EQ(ResolvePath(images / "A04a.C16"), std::nullopt);
 }
@@ -113,13 +133,14 @@ TEST_F(GameFilesTest, ListingFindsMatchingRegularFilesInAFolderOfAnyCase) {
   std::error_code error;
   auto found = ListMatching(game.path() / "IMAGES", "????.c16", false, error);
   EXPECT_FALSE(error);
-  EXPECT_EQ(found, (std::vector<fs::path>{game.path() / "Images/A04A.C16", game.path() / "Images/b04A.C16"}));
+  EXPECT_EQ(SamePathKeys(found),
+            SamePathKeys({game.path() / "Images/A04A.C16", game.path() / "Images/b04A.C16"}));
 
   EXPECT_EQ(ListMatching(game.path() / "images", "*.c16", false, error).size(), 3u);
   found = ListMatching(game.path() / "images", "*.c16", true, error);
   EXPECT_FALSE(error);
   EXPECT_EQ(found.size(), 4u) << "hidden files count when asked";
-  EXPECT_EQ(found.front(), game.path() / "Images/.b04a.c16");
+  EXPECT_EQ(SamePathKey(found.front()), SamePathKey(game.path() / "Images/.b04a.c16"));
 }
 
 TEST_F(GameFilesTest, ListingAMissingFolderTellsWhy) {
@@ -133,16 +154,10 @@ TEST_F(GameFilesTest, ListingAMissingFolderTellsWhy) {
   EXPECT_TRUE(error) << "a file is not a folder to list";
 }
 
-// Folders that have not changed for an hour, as an installed game's: their listings and the
-// folders their paths resolve to are remembered between lookups.
-void Settle(const fs::path& root) {
-  const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
-  fs::last_write_time(root, anHourAgo);
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
-    if (entry.is_directory()) fs::last_write_time(entry.path(), anHourAgo);
-}
-
 TEST_F(GameFilesTest, SettledFoldersAreRememberedBetweenLookups) {
+#ifdef _WIN32
+  GTEST_SKIP() << "lookups on Windows ask the file system each time and remember no listing";
+#endif
   const fs::path images = game.path() / "Images";
   Settle(game.path());
   ASSERT_FALSE(FileExists(game.path() / "images/b04a.c16", FileKind::Ordinary));
@@ -175,7 +190,10 @@ TEST(RememberedLookupTest, ChangesAreSeenByTheNextLookup) {
        [](TempDir& g) { fs::rename(g.path() / "Images/A04A.C16", g.path() / "Images/a04a.C16"); }, "images/A04A.c16",
        "Images/a04a.C16", true},
       {"a file hidden by its new name",
-       [](TempDir& g) { fs::rename(g.path() / "Images/A04A.C16", g.path() / "Images/.a04a.c16"); },
+       [](TempDir& g) {
+         fs::rename(g.path() / "Images/A04A.C16", g.path() / "Images/.a04a.c16");
+         kavtest::HideFile(g.path() / "Images/.a04a.c16");
+       },
        "images/.A04A.c16", "Images/.a04a.c16", false},
       {"a file replaced by a folder",
        [](TempDir& g) {
@@ -206,7 +224,7 @@ TEST(RememberedLookupTest, ChangesAreSeenByTheNextLookup) {
     c.change(g);
     const std::optional<fs::path> expected =
         *c.resolved ? std::optional<fs::path>(g.path() / c.resolved) : std::nullopt;
-    EXPECT_EQ(ResolvePath(asked), expected);
+    EXPECT_EQ(SamePathKey(ResolvePath(asked)), SamePathKey(expected));
     EXPECT_EQ(FileExists(asked, FileKind::Ordinary), c.file);
     std::optional<FolderView> view = FolderView::Open(asked.parent_path());
     EXPECT_EQ(view && view->HasFile(asked.filename().string(), FileKind::Ordinary), c.file);
@@ -220,7 +238,7 @@ TEST_F(GameFilesTest, FolderViewAnswersForItsNames) {
     if (settled) Settle(game.path());
     std::optional<FolderView> view = FolderView::Open(game.path() / "IMAGES");
     ASSERT_TRUE(view);
-    EXPECT_EQ(view->Path(), game.path() / "Images");
+    EXPECT_EQ(SamePathKey(view->Path()), SamePathKey(game.path() / "Images"));
     EXPECT_EQ(view->Names(), (std::vector<std::string>{".b04a.c16", "A04A.C16", "a04a.att", "c04a.c16"}));
     EXPECT_TRUE(view->HasFile("a04a.c16", FileKind::Ordinary));
     EXPECT_TRUE(view->HasFile("A04A.ATT", FileKind::Ordinary));
@@ -234,6 +252,10 @@ TEST_F(GameFilesTest, FolderViewAnswersForItsNames) {
 }
 
 TEST_F(GameFilesTest, SymbolicLinksCountAsWhatTheyPointTo) {
+#ifdef _WIN32
+  GTEST_SKIP() << "std::filesystem of the MinGW runtime cannot make symbolic links (and Windows lets only "
+                  "privileged users make them)";
+#endif
   const fs::path images = game.path() / "Images";
   const fs::path target = game.WriteFile("Elsewhere/e04a.c16", "sprite");
   fs::create_symlink(target, images / "e04a.c16");

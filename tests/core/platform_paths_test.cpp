@@ -24,7 +24,7 @@ TEST(ProgramFolderTest, UnwritableExecutableFolderFallsBackToTheSeededUserFolder
   shipped.WriteFile("breeds.txt", "0,0,\"Shipped\"\r\n");
   std::filesystem::path target = user.path() / "Kavelstrum";
   std::filesystem::create_directories(target);
-  std::ofstream(target / "breeds.txt") << "0,0,\"Mine\"\r\n";
+  std::ofstream(target / "breeds.txt", std::ios::binary) << "0,0,\"Mine\"\r\n";
 
   // A folder that does not exist is not writable either, whoever runs the test.
   std::filesystem::path missingExe = shipped.path() / "no-such-folder";
@@ -33,6 +33,15 @@ TEST(ProgramFolderTest, UnwritableExecutableFolderFallsBackToTheSeededUserFolder
   EXPECT_EQ(ReadWholeFile(target / "breeds.txt"), "0,0,\"Mine\"\r\n") << "a user's file is never overwritten";
 }
 
+#ifdef _WIN32
+TEST(PlatformPathsTest, WindowsDefaultsAreTheGamesOwn) {
+  EXPECT_EQ(DefaultC3Dir("C:\\Users\\ann"), "C:\\Program Files\\Creatures 3");
+  EXPECT_EQ(UserDataFolder("", "C:\\Users\\ann").string(), "C:\\Users\\ann\\AppData\\Local\\Kavelstrum");
+  EXPECT_EQ(UserDataFolder("D:\\Data", "C:\\Users\\ann").string(), "D:\\Data\\Kavelstrum");
+  EXPECT_EQ(ImagesSubdirText(), "\\images");
+  EXPECT_EQ(BodyDataSubdirText(), "\\body data");
+}
+#else
 TEST(PlatformPathsTest, DefaultsFollowTheUsersHome) {
   EXPECT_EQ(DefaultC3Dir("/home/ann"), "/home/ann/.wine/drive_c/Program Files/Creatures 3");
   EXPECT_EQ(UserDataFolder("", "/home/ann"), std::filesystem::path("/home/ann/.local/share/Kavelstrum"));
@@ -40,6 +49,7 @@ TEST(PlatformPathsTest, DefaultsFollowTheUsersHome) {
   EXPECT_EQ(ImagesSubdirText(), "/images");
   EXPECT_EQ(BodyDataSubdirText(), "/body data");
 }
+#endif
 
 TEST(ErrorMessageTest, NumberAndDescriptionWithOrWithoutBlank) {
   EXPECT_EQ(ErrorMessage("LoadBreeds", ErrorCode::FileNotFound, false), "LoadBreeds: Error 53:File not found");

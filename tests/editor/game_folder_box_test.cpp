@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "support/fakes.h"
+#include "support/platform_fixture.h"
 #include "support/temp_dir.h"
 
 namespace kav {
@@ -41,11 +42,11 @@ TEST(GameFolderBoxTest, LostFocusRule) {
     AppState state;
     state.C3Dir = "/old/game";
     RecordingLog log;
-    std::string typed = c.emptyText ? std::string() : game.str() + c.suffix;
+    std::string typed = c.emptyText ? std::string() : game.str() + kavtest::Native(c.suffix);
 
     GameFolderBoxResult result = GameFolderBoxLostFocus(typed, state, log);
 
-    std::string box = c.emptyText ? std::string() : game.str() + c.boxSuffix;
+    std::string box = c.emptyText ? std::string() : game.str() + kavtest::Native(c.boxSuffix);
     EXPECT_EQ(result.boxText, box);
     EXPECT_EQ(result.changed, c.changed);
     EXPECT_EQ(result.beep, c.beep);

@@ -7,6 +7,7 @@
 
 #include "support/fakes.h"
 #include "support/game_folder_builder.h"
+#include "support/platform_fixture.h"
 #include "support/temp_dir.h"
 
 namespace kav {
@@ -150,7 +151,7 @@ TEST_F(StartupTest, CancellingTheGameFolderDialogStopsWithAFatalError) {
 }
 
 TEST_F(StartupTest, DialogIsShownAgainUntilAUsableFolderIsGiven) {
-  host.answers = {std::string(nowhere.str() + "/not-a-game"), std::string(good + "/")};
+  host.answers = {std::string(nowhere.str() + kavtest::Native("/not-a-game")), std::string(good + kavtest::Native("/"))};
   Startup startup = Make();
   startup.Load();
 
@@ -187,8 +188,8 @@ TEST_F(StartupTest, ASuccessfulLoadRunsItsStagesInOrder) {
   // Three rounds at the start, one after the panels, one per breed letter searched, one after
   // the attachment cache was written.
   EXPECT_EQ(services.eventRounds, 3 + 1 + 26 + 1);
-  EXPECT_EQ(state.ImagesSubdir, "/images");
-  EXPECT_EQ(state.BodyDataSubdir, "/body data");
+  EXPECT_EQ(state.ImagesSubdir, kavtest::Native("/images"));
+  EXPECT_EQ(state.BodyDataSubdir, kavtest::Native("/body data"));
   EXPECT_EQ(state.InitGX, 10);
   EXPECT_EQ(state.InitPY, 40);
 

@@ -11,6 +11,7 @@
 #include "support/context_fixture.h"
 #include "support/fakes.h"
 #include "support/game_folder_builder.h"
+#include "support/platform_fixture.h"
 
 namespace kav {
 namespace {
@@ -131,7 +132,7 @@ struct NewLoadATTFixture {
     state.ATTs = atts;
     FillATTIndex(state.ATTIndex, -1);
   }
-  std::string PathOf(const std::string& name) const { return dir.str() + "/body data/" + name; }
+  std::string PathOf(const std::string& name) const { return dir.str() + kavtest::Native("/body data/") + name; }
 
   TempDir dir;
   GameFolderBuilder game{dir.path()};
@@ -203,13 +204,13 @@ TEST(CountATTFilesTest, CountsOrdinaryFilesOfThePatternWithoutRegardToCase) {
     game.AddAttachment(name, "1");
   fs::create_directories(game.BodyDataDir() / "A03A.att");  // a folder is not counted
 
-  const std::string folder = dir.str() + "/body data";
+  const std::string folder = dir.str() + kavtest::Native("/body data");
   EXPECT_EQ(CountATTFiles(folder, 0, 0, 0), 3);
   EXPECT_EQ(CountATTFiles(folder, 0, 1, 0), 1);
   EXPECT_EQ(CountATTFiles(folder, 0, 0, 4), 1);
   EXPECT_EQ(CountATTFiles(folder, 1, 0, 0), 1);
   EXPECT_EQ(CountATTFiles(folder, 0, 2, 0), 0);
-  EXPECT_EQ(CountATTFiles(dir.str() + "/no such folder", 0, 0, 0), 0);
+  EXPECT_EQ(CountATTFiles(dir.str() + kavtest::Native("/no such folder"), 0, 0, 0), 0);
 
   // The sum over the breed list lists the folder once but counts the same files.
   ContextFixture fixture;
@@ -217,7 +218,7 @@ TEST(CountATTFilesTest, CountsOrdinaryFilesOfThePatternWithoutRegardToCase) {
   fixture.state.BodyDataSubdir = BodyDataSubdirText();
   for (const char* tag : {"A0", "A0", "B0", "", "A4", "C0"}) fixture.state.BreedList.push_back({"", "", "", tag});
   EXPECT_EQ(CountHeadATTFiles(fixture.context), 3 + 3 + 1 + 0 + 1 + 0);
-  fixture.state.C3Dir = dir.str() + "/missing";
+  fixture.state.C3Dir = dir.str() + kavtest::Native("/missing");
   EXPECT_EQ(CountHeadATTFiles(fixture.context), 0);
 }
 
@@ -313,8 +314,8 @@ TEST(LoadAllATTsTest, ReadsEveryEntryAndAgeIntoNumberedSetsAndFillsTheGaps) {
 
   // The 15 parts missing at age 4 are logged with the path as built, nothing else is.
   EXPECT_EQ(f.fixture.log.lines.size(), 15u);
-  EXPECT_TRUE(f.fixture.log.Contains(4, "NewLoadATT: " + f.dir.str() + "/body data/C04A.att not found!"));
-  EXPECT_EQ(f.fixture.log.CountStartingWith("NewLoadATT: " + f.dir.str() + "/body data/"), 15);
+  EXPECT_TRUE(f.fixture.log.Contains(4, "NewLoadATT: " + f.dir.str() + kavtest::Native("/body data/C04A.att not found!")));
+  EXPECT_EQ(f.fixture.log.CountStartingWith("NewLoadATT: " + f.dir.str() + kavtest::Native("/body data/")), 15);
 
   const auto& index = f.state().ATTIndex;
   for (int age = 0; age < 10; ++age) {
@@ -348,7 +349,7 @@ TEST(LoadAllATTsTest, OfSeveralSpellingsTakesTheOneWrittenExactlyElseTheFirstByN
   AppState state;
   state.ATTs.Redim(0);
   RecordingLog log;
-  EXPECT_TRUE(NewLoadATT(dir.str() + "/body data/B00A.att", 1, 0, 0, 0, 0, state, log));
+  EXPECT_TRUE(NewLoadATT(dir.str() + kavtest::Native("/body data/B00A.att"), 1, 0, 0, 0, 0, state, log));
   EXPECT_EQ(state.ATTs.Get(0, 1, 0, 0), 3);
 }
 
