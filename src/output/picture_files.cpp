@@ -11,10 +11,12 @@
 #include <system_error>
 #include <vector>
 
+#ifdef KAVELSTRUM_HAVE_LIBWMF
 extern "C" {
 #include <libwmf/api.h>
 #include <libwmf/gd.h>
 }
+#endif
 
 namespace kav {
 
@@ -69,6 +71,7 @@ QImage Opaque(const QImage& picture) {
   return opaque;
 }
 
+#ifdef KAVELSTRUM_HAVE_LIBWMF
 class MetafilePlayer {
  public:
   MetafilePlayer() {
@@ -142,6 +145,13 @@ class MetafilePlayer {
   wmfAPI* api_ = nullptr;
   bool opened_ = false;
 };
+#else
+// Built without libwmf (a Windows build where it is not installed): no metafile can be played.
+class MetafilePlayer {
+ public:
+  std::optional<QImage> Render(const std::string&) { return std::nullopt; }
+};
+#endif
 
 }  // namespace
 

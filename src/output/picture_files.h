@@ -1,6 +1,7 @@
 // Reading the picture files that can serve as the canvas's background: Windows bitmaps (also
 // the run-length compressed ones saved as ".rle"), icons, GIF, JPEG and PNG through Qt's image
-// readers, and Windows metafiles through libwmf, rendered at the screen's 96 dots per inch.
+// readers, and Windows metafiles through libwmf, rendered at the screen's 96 dots per inch. A build
+// without libwmf (KAVELSTRUM_HAVE_LIBWMF undefined; only on Windows) reads no metafile.
 #pragma once
 
 #include <QImage>

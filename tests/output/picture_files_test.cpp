@@ -108,6 +108,10 @@ TEST(LoadPictureTest, MetafileIsRenderedAtItsOwnSize) {
   // 40 x 20 units at 96 per inch; the left half filled red on libwmf's white page.
   auto file = dir.WriteFile("picture.wmf", kavtest::PlaceableMetafile(40, 20, 20, 20, 0xFF0000));
   std::optional<QImage> picture = LoadPicture(file.string());
+#ifndef KAVELSTRUM_HAVE_LIBWMF
+  EXPECT_FALSE(picture.has_value()) << "a build without libwmf refuses a metafile like any file it cannot read";
+  return;
+#endif
   ASSERT_TRUE(picture.has_value());
   EXPECT_EQ(picture->size(), QSize(40, 20));
   EXPECT_EQ(picture->pixel(2, 10), kRed);
@@ -122,6 +126,9 @@ TEST(LoadPictureTest, TheContentNotTheNameTellsTheType) {
   std::optional<QImage> picture = LoadPicture(png.string());
   ASSERT_TRUE(picture.has_value());
   ExpectPixels(*picture, "PNG named .bmp");
+#ifndef KAVELSTRUM_HAVE_LIBWMF
+  return;  // no metafile is read without libwmf
+#endif
   auto wmf = dir.WriteFile("metafile.jpg", kavtest::PlaceableMetafile(10, 8, 10, 8, 0x0000FF));
   picture = LoadPicture(wmf.string());
   ASSERT_TRUE(picture.has_value());
