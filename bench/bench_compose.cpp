@@ -33,6 +33,7 @@
 
 #include "bench_timing.h"
 #include "memory_canvas.h"
+#include "sample_game.h"
 #include "render/composition.h"
 #include "render/sprite_naming.h"
 #include "support/creature_fixture.h"
@@ -156,18 +157,9 @@ void BM_FindSpriteNames(benchmark::State& state) {
   state.counters["us"] = BestSeconds(find) * 1e6;
 }
 
-// The sample game folder, and the sample creature read from it with every part's image in the
+// The sample creature read from the sample game folder with every part's image in the
 // cache. The file lookups trust a folder's listing only when the folder has not changed for two
 // seconds: a game folder generated a moment ago is given that time first.
-std::filesystem::path& SampleGame() {
-#ifdef KAVELSTRUM_SAMPLE_DIR
-  static std::filesystem::path game = KAVELSTRUM_SAMPLE_DIR;
-#else
-  static std::filesystem::path game;
-#endif
-  return game;
-}
-
 struct Sample {
   Sample() : creature(SampleGame()) {
     const auto now = std::filesystem::file_time_type::clock::now();
@@ -291,14 +283,7 @@ BENCHMARK(BM_ComposeFromDisk);
 // nothing else changes while it runs: a busy system temporary folder would be listed afresh at
 // every lookup, as it keeps changing.
 int main(int argc, char** argv) {
-  const std::string sampleOption = "--sample-game=";
-  for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]).rfind(sampleOption, 0) != 0) continue;
-    SampleGame() = std::string(argv[i]).substr(sampleOption.size());
-    for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
-    --argc;
-    --i;
-  }
+  TakeSampleGameOption(argc, argv);
   std::error_code ec;
   std::filesystem::path own = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "bench-tmp";
   if (ec) own = std::filesystem::absolute("bench-tmp");

@@ -1,7 +1,14 @@
 // Decoding a sprite image and colouring it, in megapixels per second, beside a plain copy of
 // the same number of 32-bit pixels measured in the same run: with an empty pigment list (the
-// goal is within 4x of the copy) and with a list of four effects. Each decoding benchmark shows
-// its time as a multiple of the copy's ("x_copy").
+// goal is within 4x of the copy) and with a list of four effects (goal within 250x: no two
+// neighbouring pixels of this picture share their value, so every pixel is coloured on its own).
+// Each of these shows its time as a multiple of the copy's ("x_copy").
+//
+// And a real sprite file: every image of the sample creature's adult head (the generated game
+// folder, found through KAVELSTRUM_SAMPLE_DIR or --sample-game=<folder>), decoded from memory with
+// the four effects as the sprite maker draws them (one colourer for the file's images), beside the
+// same images decoded without pigments ("x_plain": goal within 3x); "x_plain_per_image" is the
+// same with a new colourer for every image, as the drawing of single images has it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,14 +17,22 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "bench_timing.h"
 #include "memory_canvas.h"
+#include "sample_game.h"
 #include "core/part_settings.h"
+#include "render/c16_reader.h"
 #include "render/pixel_target.h"
 #include "render/sprite_decoder.h"
+#include "support/fakes.h"
 
 namespace {
 
@@ -106,9 +121,81 @@ void Decode(benchmark::State& state, const kav::PigmentList& pigments) {
 void BM_DecodeNoPigments(benchmark::State& state) { Decode(state, kav::PigmentList{}); }
 void BM_DecodeFourEffects(benchmark::State& state) { Decode(state, FourEffects()); }
 
+// Every image of a sprite file held in memory, drawn one after the other onto a canvas as large
+// as the largest, as the sprite maker draws them (without its file reads and saving).
+struct SpriteFile {
+  explicit SpriteFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    kavtest::RecordingLog log;
+    kav::ReadImageFromBytes(bytes, file.string(), header, index, log);
+    int32_t width = 0, height = 0;
+    for (const kav::SpriteIndexEntry& entry : index) {
+      width = std::max<int32_t>(width, entry.Width);
+      height = std::max<int32_t>(height, entry.Height);
+      for (int32_t row = 0; row < entry.Height; ++row) pixels += entry.Width;
+    }
+    canvas.ApplySizeMode(0, 0, width, height, 0, 0);
+  }
+  // With one colourer for all the images, as the sprite maker draws them, or (`perImage`) a new
+  // one for each image, as a drawing of single images does.
+  bool DrawAll(const kav::PigmentList& pigments, bool perImage = false) {
+    bool complete = true;
+    std::optional<kav::PixelColourer> shared;
+    if (!perImage) shared.emplace(pigments, header.Flags);
+    for (const kav::SpriteIndexEntry& entry : index) {
+      std::span<const uint8_t> runs(bytes);
+      runs = runs.subspan(std::min(static_cast<size_t>(entry.DataOffset), bytes.size()));
+      const kav::DecodeStatus status =
+          shared ? kav::DecodeImageRuns(runs, entry.Width, entry.Height, canvas, 0, 0, *shared)
+                 : kav::DecodeImageRuns(runs, header.Flags, entry.Width, entry.Height, canvas, 0, 0, pigments);
+      complete = status == kav::DecodeStatus::Complete && complete;
+    }
+    benchmark::DoNotOptimize(canvas.Data());
+    benchmark::ClobberMemory();
+    return complete;
+  }
+  std::vector<uint8_t> bytes;
+  kav::SpriteHeader header;
+  kav::SpriteIndex index;
+  MemoryCanvas canvas;
+  int64_t pixels = 0;  // of all the images, transparent ones too
+};
+
+void BM_DecodeFourEffectsSample(benchmark::State& state) {
+  SpriteFile head(SampleGame() / "Images" / "a04a.c16");
+  if (head.index.empty()) {
+    state.SkipWithError("the sample head a04a.c16 was not found (give --sample-game=<folder>)");
+    return;
+  }
+  const kav::PigmentList pigments = FourEffects(), none{};
+  for (auto _ : state) {
+    if (!head.DrawAll(pigments)) state.SkipWithError("decoding failed");
+  }
+  state.counters["images"] = static_cast<double>(head.index.size());
+  state.counters["MPix/s"] = benchmark::Counter(static_cast<double>(head.pixels) * state.iterations() / 1e6,
+                                                benchmark::Counter::kIsRate);
+  const double pigmented = BestSeconds([&] { head.DrawAll(pigments); });
+  const double plain = BestSeconds([&] { head.DrawAll(none); });
+  const double perImage = BestSeconds([&] { head.DrawAll(pigments, true); });
+  state.counters["us_pigments"] = pigmented * 1e6;
+  state.counters["us_plain"] = plain * 1e6;
+  state.counters["x_plain"] = pigmented / plain;
+  state.counters["x_plain_per_image"] = perImage / plain;
+}
+
 }  // namespace
 
 BENCHMARK(BM_PlainCopy);
 BENCHMARK(BM_DecodeNoPigments);
 BENCHMARK(BM_DecodeFourEffects);
-BENCHMARK_MAIN();
+BENCHMARK(BM_DecodeFourEffectsSample);
+
+int main(int argc, char** argv) {
+  TakeSampleGameOption(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

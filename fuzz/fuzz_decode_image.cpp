@@ -1,5 +1,7 @@
 // Decoding an image's runs from any bytes, with any pigment list: the walk must end on its own,
-// read only inside the bytes, and the pigment arithmetic must stay defined for every parameter.
+// read only inside the bytes, and the pigment arithmetic must stay defined for every parameter;
+// the cheaper way of colouring must give what the plain arithmetic gives for the run data's
+// first pixel values.
 //
 // Input: i16 width, i16 height, u8 flags, u8 number of effects (taken modulo 5), per effect one
 // code byte and twelve parameter bytes, then the run data.
@@ -9,6 +11,7 @@
 #include <limits>
 #include <span>
 
+#include "render/pigments.h"
 #include "render/sprite_decoder.h"
 #include "support/pixel_grid.h"
 
@@ -41,6 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t s = 0; s < effects && size - pos >= 13; ++s, pos += 13) {
     pigments[s].Effect = kCodes[data[pos] % kCodes.size()];
     for (size_t p = 0; p < 12; ++p) pigments[s].Param[p] = Param(data[pos + 1 + p]);
+  }
+  const kav::PreparedPigments prepared(pigments);
+  for (size_t at = pos; at + 1 < size && at < pos + 64; at += 2) {
+    const kav::Rgb rgb = kav::DecodePixel(static_cast<uint16_t>(data[at] | (data[at + 1] << 8)), flags);
+    if (prepared.Apply(rgb.R, rgb.G, rgb.B) != prepared.ApplyPlain(rgb.R, rgb.G, rgb.B)) __builtin_trap();
   }
   kavtest::PixelGrid grid(40, 40);
   kav::DecodeImageRuns(std::span<const uint8_t>(data + pos, size - pos), flags, width, height, grid, -3, -3,

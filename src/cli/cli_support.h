@@ -41,8 +41,22 @@ std::string LowerExtension(const std::string& path);
 // taken and `i` moves past it). Gives the name and the value; false when the value is missing.
 bool OptionValue(const std::vector<std::string>& args, size_t& i, std::string& name, std::string& value);
 
+// The level-4 lines of sprite and attachment files that are missing ("... not found"), which the
+// commands show beside the errors.
+bool MissingFileLine(int32_t level, const std::string& message);
+
 // Writes "kavelstrum-cli: <message>" as one line to standard error and gives `status` back.
 int Fail(int status, const std::string& message);
+
+// The platform services of a program without a window: nothing to beep with, no events to let
+// run; a monotonic clock.
+class ConsoleServices : public PlatformServices {
+ public:
+  void Beep() override {}
+  void ProcessEvents() override {}
+  std::string TimeOfDayText() override { return {}; }
+  double MonotonicSeconds() override;
+};
 
 // The log of loading, reading and drawing, on standard error. Shows the messages up to
 // `maxLevel`, and those of higher levels that `alsoShow` picks; counts the errors (level 1).

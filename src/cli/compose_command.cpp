@@ -1,38 +1,21 @@
 #include "cli/compose_command.h"
 
-#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <system_error>
 
 #include "cli/cli_support.h"
+#include "cli/game_checks.h"
 #include "core/app_state.h"
 #include "core/context.h"
-#include "core/file_lookup.h"
-#include "core/platform_paths.h"
 #include "datafiles/zorder_file.h"
 #include "gamedata/att_files.h"
-#include "gamedata/breeds.h"
-#include "gamedata/game_folder.h"
 #include "output/canvas.h"
 #include "render/composition.h"
 
 namespace kav::cli {
 
 namespace {
-
-constexpr int kSpeciesInUse = 8;  // digits 0..7
-
-// No window: nothing to beep with, no events to let run.
-class ConsoleServices : public PlatformServices {
- public:
-  void Beep() override {}
-  void ProcessEvents() override {}
-  std::string TimeOfDayText() override { return {}; }
-  double MonotonicSeconds() override {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-  }
-};
 
 class NoLogWindow : public LogWindowControl {
  public:
@@ -108,17 +91,6 @@ class ConsoleCanvasTarget : public CompositionTarget {
   const ComposeOptions& options_;
 };
 
-// Level 1, and the level-4 lines of sprite and attachment files that are missing.
-bool MissingFileLine(int32_t level, const std::string& message) {
-  return level == 4 && (message.ends_with(" not found") || message.ends_with(" not found!"));
-}
-
-bool IsFolder(const std::string& path) {
-  const std::optional<std::filesystem::path> found = ResolvePath(path);
-  std::error_code error;
-  return found && std::filesystem::is_directory(*found, error);
-}
-
 }  // namespace
 
 int RunCompose(const ComposeOptions& options, const std::filesystem::path& programFolder) {
@@ -129,16 +101,8 @@ int RunCompose(const ComposeOptions& options, const std::filesystem::path& progr
   }
 
   AppState state;
-  state.ImagesSubdir = ImagesSubdirText();
-  state.BodyDataSubdir = BodyDataSubdirText();
-  state.C3Dir = options.game;
-  RemoveTrailingSeparator(state.C3Dir);
-  if (!IsFolder(state.C3Dir)) return Fail(kExitFailed, "compose: game folder not found: " + options.game);
-  for (const std::string* subdir : {&state.ImagesSubdir, &state.BodyDataSubdir}) {
-    if (!IsFolder(state.C3Dir + *subdir)) {
-      return Fail(kExitFailed, "compose: not a game folder: " + options.game + " has no \"" + subdir->substr(1) +
-                                   "\" folder");
-    }
+  if (std::optional<std::string> problem = GameFolderProblem(options.game, true, state)) {
+    return Fail(kExitFailed, "compose: " + *problem);
   }
 
   StderrLog log(options.verbose ? 4 : 1, MissingFileLine);
@@ -159,25 +123,8 @@ int RunCompose(const ComposeOptions& options, const std::filesystem::path& progr
   }
   state.FatalError = false;
 
-  // The installed breeds, as the breed search finds them, without keeping the list in a file.
-  const std::string images = state.C3Dir + state.ImagesSubdir;
-  for (int letter = 0; letter < kBreedLetters; ++letter) {
-    for (int digit = 0; digit < kSpeciesInUse; ++digit) {
-      if (BreedExists(images, 0, letter, digit)) state.BreedList.push_back(MakeBreedEntry(state, letter, digit));
-    }
-  }
-  const int partCount = CataloguePartCount(state.BodyParts);
-  for (int part = 0; part < partCount; ++part) {
-    const PartSettings& settings = options.parts[part];
-    const std::string key = settings.Breed + std::to_string(settings.SpeciesGender);
-    bool installed = false;
-    for (const BreedListEntry& entry : state.BreedList) installed = installed || entry.Tag == key;
-    if (installed) continue;
-    std::string list;
-    for (const BreedListEntry& entry : state.BreedList) list += " " + entry.Tag;
-    return Fail(kExitFailed, "compose: breed " + key + " of the " + state.BodyParts[part].Name +
-                                 " is not installed in " + options.game +
-                                 (list.empty() ? std::string(" (no breed is)") : " (installed:" + list + ")"));
+  if (std::optional<std::string> missing = MissingBreed(options.game, options.parts, state)) {
+    return Fail(kExitFailed, "compose: " + *missing);
   }
 
   // The attachment tables, read from every attachment file of the installed breeds.

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/part_options.h"
 #include "core/catalogue.h"
 #include "core/part_settings.h"
 #include "output/size_mode.h"
@@ -34,10 +35,6 @@ struct ComposeOptions {
   // built once all options are read.
   PartSettingsTableType parts{};
 };
-
-// The catalogue index a part is given by: its index 0..16, or its name without regard to case,
-// with '-' or '_' standing for a blank ("left-thigh"). -1 for "all". Nothing when it names no part.
-std::optional<int> PartOfSpec(std::string_view spec, const BodyPartTable& bodyParts);
 
 // Reads the arguments that follow "compose". False with the reason in `error` (one line, without
 // the program's name) when they are wrong.

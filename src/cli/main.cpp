@@ -1,7 +1,8 @@
 // The console program kavelstrum-cli: the program's sprite reading and drawing without a
 // window. Its command "decode" draws one image of a sprite file, coloured by a list of pigment
 // effects, on a black canvas of the image's size and writes it as a BMP or PNG file; "compose"
-// puts a whole creature together from a game folder, as the window program's "Make" does.
+// puts a whole creature together from a game folder, as the window program's "Make" does;
+// "sprites" draws every part alone into a series of bitmaps, as the sprite maker does.
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -15,6 +16,7 @@
 
 #include "cli/cli_support.h"
 #include "cli/compose_command.h"
+#include "cli/sprites_command.h"
 #include "core/file_lookup.h"
 #include "core/part_settings.h"
 #include "core/services.h"
@@ -42,6 +44,7 @@ constexpr char kMainHelp[] =
     "Commands:\n"
     "  decode    draw one image of a sprite file into a BMP or PNG file\n"
     "  compose   put a whole creature together from a game folder into a BMP or PNG file\n"
+    "  sprites   draw every part of a creature alone, each image a bitmap file (the sprite maker)\n"
     "\n"
     "Options:\n"
     "  -h, --help       show this help; 'kavelstrum-cli COMMAND --help' shows a command's options\n"
@@ -202,5 +205,6 @@ int main(int argc, char** argv) {
   }
   if (command == "decode") return Decode(args);
   if (command == "compose") return kav::cli::Compose(args, ProgramFolder(argv[0]));
+  if (command == "sprites") return kav::cli::Sprites(args);
   return Fail(kExitUsage, "unknown command \"" + command + "\" (see kavelstrum-cli --help)");
 }

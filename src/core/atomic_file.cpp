@@ -2,15 +2,35 @@
 
 #include <optional>
 
-#include "core/platform_files.h"
-
 namespace kav {
 
-bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::error_code& error) {
+namespace {
+
+bool WriteAndCommit(std::optional<platform::ReplacementFile>& replacement, std::string_view bytes,
+                    std::error_code& error, FileSync sync) {
+  return replacement && replacement->Write(bytes, error) && replacement->Commit(error, sync == FileSync::Full);
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::error_code& error,
+                         FileSync sync) {
   error.clear();
   std::optional<platform::ReplacementFile> replacement = platform::ReplacementFile::CreateFor(file, error);
-  if (!replacement) return false;
-  return replacement->Write(bytes, error) && replacement->Commit(error);
+  return WriteAndCommit(replacement, bytes, error, sync);
+}
+
+AtomicFolder::AtomicFolder(std::string folder)
+    : folder_(std::move(folder)), opened_(platform::Folder::Open(folder_, openError_)) {}
+
+bool AtomicFolder::Write(const std::string& name, std::string_view bytes, std::error_code& error, FileSync sync) {
+  error.clear();
+  if (!opened_.IsOpen()) {
+    error = openError_;
+    return false;
+  }
+  std::optional<platform::ReplacementFile> replacement = platform::ReplacementFile::CreateIn(opened_, name, error);
+  return WriteAndCommit(replacement, bytes, error, sync);
 }
 
 }  // namespace kav

@@ -62,6 +62,7 @@ class Folder {
 
  private:
   friend class InputFile;
+  friend class ReplacementFile;
 #ifdef _WIN32
   std::filesystem::path path_;
   bool open_ = false;
@@ -100,13 +101,19 @@ class InputFile {
 #endif
 };
 
-// A new file with a unique name beside another, open for writing: written, flushed to the disk
-// and then renamed over the other file in one step. Removed again unless it was renamed.
+// A new file beside another, open for writing: written, flushed to the disk when asked and then
+// put in the other's place in one step. On Linux, where the file system offers it, the new file
+// has no name until then and a target that does not exist yet gets it with one link; otherwise
+// the new file has a unique name beside the target and is renamed over it. Removed again unless
+// it was committed.
 class ReplacementFile {
  public:
   // A new file in the folder of `target`, readable and writable like any other file the user
   // writes; nothing, with the reason in `error`, when it cannot be made.
   static std::optional<ReplacementFile> CreateFor(const std::filesystem::path& target, std::error_code& error);
+  // The same for the file `name` of an opened folder (which must stay open until the commit).
+  static std::optional<ReplacementFile> CreateIn(const Folder& folder, const std::string& name,
+                                                 std::error_code& error);
   ~ReplacementFile();
   ReplacementFile(ReplacementFile&& other) noexcept;
   ReplacementFile& operator=(ReplacementFile&& other) = delete;
@@ -114,10 +121,10 @@ class ReplacementFile {
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
   bool Write(std::string_view bytes, std::error_code& error);
-  // Flushes the bytes to the disk, closes the file and renames it over the target (replacing an
-  // existing file). False, with the reason in `error`, when any step failed; the target is then
-  // as it was.
-  bool Commit(std::error_code& error);
+  // Flushes the bytes to the disk (when `flush`), closes the file and puts it in the target's
+  // place (replacing an existing file). False, with the reason in `error`, when any step failed;
+  // the target is then as it was.
+  bool Commit(std::error_code& error, bool flush = true);
 
  private:
   ReplacementFile() = default;
@@ -127,7 +134,12 @@ class ReplacementFile {
 #ifdef _WIN32
   void* handle_ = nullptr;
 #else
+  // The names are relative to the opened folder `folderFd_`, or to the current folder when -1.
+  static std::optional<ReplacementFile> Create(int folderFd, const std::filesystem::path& folder,
+                                               const std::filesystem::path& target, std::error_code& error);
   int fd_ = -1;
+  int folderFd_ = -1;
+  bool unnamed_ = false;
 #endif
 };
 

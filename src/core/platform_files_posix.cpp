@@ -1,4 +1,4 @@
-// The platform's file calls on POSIX systems: readdir, openat, fsync, fchmod and rename.
+// The platform's file calls on POSIX systems: readdir, openat, fsync, linkat and rename.
 #ifndef _WIN32
 
 #include <dirent.h>
@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <random>
 
 #include "core/platform_files.h"
 
@@ -162,26 +164,70 @@ std::optional<size_t> InputFile::Read(char* into, size_t size, std::error_code& 
   }
 }
 
-std::optional<ReplacementFile> ReplacementFile::CreateFor(const fs::path& target, std::error_code& error) {
-  std::string temp = target.string() + ".tmp-XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
-    error = LastError();
-    return std::nullopt;
-  }
-  // mkstemp makes the file private; a data file is as readable as any other the user writes.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
+namespace {
+
+int At(int folderFd) { return folderFd >= 0 ? folderFd : AT_FDCWD; }
+
+// A name beside `target` for a new file, different at every call.
+std::string UniqueNameBeside(const fs::path& target) {
+  static std::atomic<uint64_t> counter{std::random_device{}()};
+  static const uint64_t pid = static_cast<uint64_t>(::getpid());
+  static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  uint64_t n = counter.fetch_add(0x9E3779B97F4A7C15ull) ^ pid;
+  std::string suffix = ".tmp-";
+  for (int i = 0; i < 8; ++i, n /= 36) suffix += kDigits[n % 36];
+  return target.string() + suffix;
+}
+
+}  // namespace
+
+std::optional<ReplacementFile> ReplacementFile::Create(int folderFd, const fs::path& folder, const fs::path& target,
+                                                       std::error_code& error) {
   ReplacementFile file;
   file.target_ = target;
-  file.temp_ = temp;
-  file.fd_ = fd;
-  return file;
+  file.folderFd_ = folderFd;
+#if defined(__linux__) && defined(O_TMPFILE)
+  // A file without a name in the target's folder (new files are as readable as the user's other
+  // files: the umask applies). File systems without it take the named way below.
+  file.fd_ = ::openat(At(folderFd), folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (file.fd_ >= 0) {
+    file.unnamed_ = true;
+    return file;
+  }
+#else
+  (void)folder;
+#endif
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string temp = UniqueNameBeside(target);
+    file.fd_ = ::openat(At(folderFd), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (file.fd_ >= 0) {
+      file.temp_ = temp;
+      return file;
+    }
+    if (errno != EEXIST) {
+      error = LastError();
+      return std::nullopt;
+    }
+  }
+  error = std::make_error_code(std::errc::file_exists);
+  return std::nullopt;
+}
+
+std::optional<ReplacementFile> ReplacementFile::CreateFor(const fs::path& target, std::error_code& error) {
+  return Create(-1, target.has_parent_path() ? target.parent_path() : fs::path("."), target, error);
+}
+
+std::optional<ReplacementFile> ReplacementFile::CreateIn(const Folder& folder, const std::string& name,
+                                                         std::error_code& error) {
+  return Create(folder.fd_, ".", name, error);
 }
 
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
-    : target_(std::move(other.target_)), temp_(std::move(other.temp_)), fd_(other.fd_) {
+    : target_(std::move(other.target_)),
+      temp_(std::move(other.temp_)),
+      fd_(other.fd_),
+      folderFd_(other.folderFd_),
+      unnamed_(other.unnamed_) {
   other.fd_ = -1;
   other.temp_.clear();
 }
@@ -191,7 +237,7 @@ ReplacementFile::~ReplacementFile() { Discard(); }
 void ReplacementFile::Discard() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (!temp_.empty()) ::unlink(temp_.c_str());
+  if (!temp_.empty()) ::unlinkat(At(folderFd_), temp_.c_str(), 0);
   temp_.clear();
 }
 
@@ -210,19 +256,30 @@ bool ReplacementFile::Write(std::string_view bytes, std::error_code& error) {
   return true;
 }
 
-bool ReplacementFile::Commit(std::error_code& error) {
-  if (::fsync(fd_) != 0) {
+bool ReplacementFile::Commit(std::error_code& error, bool flush) {
+  auto fail = [&] {
     error = LastError();
     Discard();
     return false;
+  };
+  if (flush && ::fsync(fd_) != 0) return fail();
+  if (unnamed_) {
+    // The file gets its name through the process's view of its open files.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    if (::linkat(AT_FDCWD, self.c_str(), At(folderFd_), target_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      const int closed = ::close(fd_);
+      fd_ = -1;
+      return closed == 0 || fail();
+    }
+    if (errno != EEXIST) return fail();
+    // The target is there already: the new file is named beside it and renamed over it.
+    const std::string temp = UniqueNameBeside(target_);
+    if (::linkat(AT_FDCWD, self.c_str(), At(folderFd_), temp.c_str(), AT_SYMLINK_FOLLOW) != 0) return fail();
+    temp_ = temp;
   }
   const int closed = ::close(fd_);
   fd_ = -1;
-  if (closed != 0 || ::rename(temp_.c_str(), target_.c_str()) != 0) {
-    error = LastError();
-    Discard();
-    return false;
-  }
+  if (closed != 0 || ::renameat(At(folderFd_), temp_.c_str(), At(folderFd_), target_.c_str()) != 0) return fail();
   temp_.clear();
   return true;
 }

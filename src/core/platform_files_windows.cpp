@@ -214,8 +214,13 @@ bool ReplacementFile::Write(std::string_view bytes, std::error_code& error) {
   return true;
 }
 
-bool ReplacementFile::Commit(std::error_code& error) {
-  if (!::FlushFileBuffers(AsHandle(handle_))) {
+std::optional<ReplacementFile> ReplacementFile::CreateIn(const Folder& folder, const std::string& name,
+                                                         std::error_code& error) {
+  return CreateFor(folder.path_ / name, error);
+}
+
+bool ReplacementFile::Commit(std::error_code& error, bool flush) {
+  if (flush && !::FlushFileBuffers(AsHandle(handle_))) {
     error = LastError();
     Discard();
     return false;

@@ -1,7 +1,5 @@
 #include "output/canvas.h"
 
-#include <QBuffer>
-#include <QByteArray>
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -147,19 +145,36 @@ bool Canvas::SaveBitmap(const std::string& path) const { return SaveImage(path, 
 namespace {
 
 bool WriteImageAtomically(const QImage& image, const std::string& path, const char* format) {
-  if (image.isNull() || path.empty()) return false;
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, format)) return false;
-  buffer.close();
+  if (path.empty()) return false;
+  PictureEncoder encoder(format);
+  const QByteArray* bytes = encoder.Encode(image);
+  if (bytes == nullptr) return false;
   std::error_code error;
-  return WriteFileAtomically(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), error);
+  return WriteFileAtomically(path, std::string_view(bytes->constData(), static_cast<size_t>(bytes->size())), error);
 }
 
 }  // namespace
 
 bool Canvas::SaveImage(const std::string& path, const char* format) const {
   return WriteImageAtomically(image_, path, format);
+}
+
+bool Canvas::Write(const std::string& path, PictureEncoder& encoder, std::error_code& error, FileSync sync) const {
+  error.clear();
+  if (path.empty()) return false;
+  const QByteArray* bytes = encoder.Encode(image_);
+  if (bytes == nullptr) return false;
+  return WriteFileAtomically(path, std::string_view(bytes->constData(), static_cast<size_t>(bytes->size())), error,
+                             sync);
+}
+
+PictureEncoder::PictureEncoder(const char* format) : buffer_(&bytes_), writer_(&buffer_, format) {}
+
+const QByteArray* PictureEncoder::Encode(const QImage& picture) {
+  if (picture.isNull()) return nullptr;
+  buffer_.close();
+  if (!buffer_.open(QIODevice::WriteOnly | QIODevice::Truncate) || !writer_.write(picture)) return nullptr;
+  return &bytes_;
 }
 
 QImage Canvas::TransparentPicture() const {

@@ -7,13 +7,17 @@
 // resize keeps what lies inside both sizes.
 #pragma once
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
+#include <QImageWriter>
 #include <QSize>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "core/atomic_file.h"
 #include "render/pixel_target.h"
 
 namespace kav {
@@ -25,6 +29,24 @@ constexpr QRgb QtPixel(uint32_t colour) {
 constexpr uint32_t ColourOfQtPixel(QRgb pixel) {
   return ((pixel >> 16) & 0xFFu) | (pixel & 0xFF00u) | ((pixel & 0xFFu) << 16);
 }
+
+// Encodes pictures into the bytes of a picture file of one format ("BMP", "PNG", ...), keeping its
+// writer from one picture to the next: a series of pictures is encoded without looking the
+// format up again each time.
+class PictureEncoder {
+ public:
+  explicit PictureEncoder(const char* format);
+  PictureEncoder(const PictureEncoder&) = delete;
+  PictureEncoder& operator=(const PictureEncoder&) = delete;
+  // The file bytes of `picture`, valid until the next call; nullptr when it cannot be encoded
+  // (a picture of no pixels, for example).
+  const QByteArray* Encode(const QImage& picture);
+
+ private:
+  QByteArray bytes_;
+  QBuffer buffer_;
+  QImageWriter writer_;
+};
 
 class Canvas : public PixelTarget {
  public:
@@ -77,6 +99,9 @@ class Canvas : public PixelTarget {
   bool SaveBitmap(const std::string& path) const;
   // The same in another format Qt writes ("PNG", "BMP", ...).
   bool SaveImage(const std::string& path, const char* format) const;
+  // Writes the composite through `encoder` (whole or not at all), with the reason of a failure in
+  // `error` (empty when the picture itself could not be encoded, for example 0 pixels wide).
+  bool Write(const std::string& path, PictureEncoder& encoder, std::error_code& error, FileSync sync) const;
 
   // Called whenever the canvas wants showing again: on Refresh and after a change of size,
   // an erase or a change of background. The window's canvas widget installs it.

@@ -1,5 +1,6 @@
 #include "render/c16_reader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <optional>
@@ -84,20 +85,34 @@ void ReadImageFromBytes(std::span<const uint8_t> bytes, const std::string& path,
   }
 }
 
-void ReadImage(const std::string& path, SpriteHeader& header, SpriteIndex& index, LogSink& log) {
+std::vector<uint8_t> ReadSpriteFile(const std::string& path, SpriteHeader& header, SpriteIndex& index, LogSink& log) {
   std::optional<std::filesystem::path> file = ResolvePath(path);
   std::error_code ec;
   if (!file || !std::filesystem::is_regular_file(*file, ec)) {
     log.dLog(4, "InitGraph: " + path + " not found");
-    return;
+    return {};
   }
   ErrorCode error = ErrorCode::PathFileAccessError;
   std::optional<FileBytes> read = ReadFileBytes(*file, 0, std::numeric_limits<uint64_t>::max(), error);
   if (!read) {
     LogError(log, error, path);
-    return;
+    return {};
   }
   ReadImageFromBytes(read->Bytes, path, header, index, log);
+  return std::move(read->Bytes);
+}
+
+int32_t ReadImageCount(const std::string& path) {
+  std::optional<std::filesystem::path> file = ResolvePath(path);
+  ErrorCode error = ErrorCode::PathFileAccessError;
+  std::optional<FileBytes> read;
+  if (file) read = ReadFileBytes(*file, 0, kHeaderSize, error);
+  if (!read || read->Bytes.size() < kHeaderSize) return 0;
+  return std::max<int32_t>(static_cast<int16_t>(U16(read->Bytes, 4)), 0);
+}
+
+void ReadImage(const std::string& path, SpriteHeader& header, SpriteIndex& index, LogSink& log) {
+  ReadSpriteFile(path, header, index, log);
 }
 
 }  // namespace kav

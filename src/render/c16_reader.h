@@ -40,6 +40,15 @@ using SpriteIndex = std::vector<SpriteIndexEntry>;
 // warning; the index stays complete.
 void ReadImage(const std::string& path, SpriteHeader& header, SpriteIndex& index, LogSink& log);
 
+// The same, also giving the whole file's bytes when it could be read (empty otherwise), so that a
+// caller drawing many images of the file reads it once.
+std::vector<uint8_t> ReadSpriteFile(const std::string& path, SpriteHeader& header, SpriteIndex& index, LogSink& log);
+
+// The number of images of the sprite file at `path`, from its header alone (nothing else is read
+// or logged): the pictures a reading of its index gives. 0 when the file cannot be read or its
+// count is negative.
+int32_t ReadImageCount(const std::string& path);
+
 // The same reading over a file's bytes held in memory; `path` only names the file in messages.
 void ReadImageFromBytes(std::span<const uint8_t> bytes, const std::string& path, SpriteHeader& header,
                         SpriteIndex& index, LogSink& log);

@@ -102,7 +102,7 @@ DecodeStatus FillRuns(std::span<const uint8_t> data, size_t used, RunWalkStatus 
   // One element per byte of the image's data and one more: at least twice what the runs need, so
   // the list always ends in 0.
   runs.assign(used + 1, 0);
-  const PreparedPigments pigments(settings.Pigments);
+  PixelColourer colourer(settings.Pigments, flags);
   size_t k = 0;
   bool overflow = false;
   size_t ignored = 0;
@@ -115,7 +115,7 @@ DecodeStatus FillRuns(std::span<const uint8_t> data, size_t used, RunWalkStatus 
     else if (run.Inside > 0) runs[tagAt] = TagElement((static_cast<uint32_t>(run.Inside) << 1) | 1u);
     if (count == 0) return true;
     uint32_t* colours = reinterpret_cast<uint32_t*>(runs.data() + k);
-    const int32_t made = DecodeColours(data.data() + run.ValuesAt, run.Inside, flags, pigments, colours);
+    const int32_t made = colourer.Decode(data.data() + run.ValuesAt, run.Inside, colours);
     k += static_cast<size_t>(made);
     if (made < run.Inside) {
       // The run keeps the pixels coloured before the fault.

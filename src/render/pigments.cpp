@@ -2,11 +2,14 @@
 
 #include <bit>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
 
 #include "render/pixel_target.h"
+
 
 namespace kav {
 
@@ -57,32 +60,94 @@ bool InBox(int32_t r, int32_t g, int32_t b, const std::array<int32_t, kPigmentPa
 
 int32_t Clamp(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
+// A whole number that fits 32 bits divided by 256 and rounded half to even, as Round(x / 256.0)
+// gives it: the quotient rounded down, then up by one past a half, or at a half when it is odd.
+int32_t RoundDiv256(int64_t x) {
+  const int64_t down = x >> 8;
+  const int64_t rest = x & 255;
+  return static_cast<int32_t>(down + ((rest + (down & 1)) > 128));
+}
+
+// A number from 0 up to 2^31 rounded half to even, as Arithmetic::Round gives it.
+int32_t RoundHalfEvenFromZeroUp(double v) {
+  const int64_t down = static_cast<int64_t>(v);
+  const double fraction = v - static_cast<double>(down);
+  return static_cast<int32_t>(down + ((fraction > 0.5) | ((fraction == 0.5) & static_cast<bool>(down & 1))));
+}
+
+// The whole number nearest to x / 255 for an x that is never 255 x (n + 1/2): 2x is even, 255 odd.
+int64_t NearestDiv255(int64_t x) {
+  const int64_t twice = 2 * x + 255;
+  return twice >= 0 ? twice / 510 : -((-twice + 509) / 510);
+}
+
+// How far from 0 the channels may get, step by step, for pixels of a sprite file (0..255), and
+// whether every step stays inside 32 bits with them. Bounds past 2^40 count as unsafe.
+class SafetyCheck {
+ public:
+  bool Safe() const { return safe_; }
+  int64_t Reach() const { return reach_; }
+  // The step keeps 32 bits for channels up to `limit` (from 0 up) and leaves them within `next`.
+  void Step(int64_t limit, int64_t next) {
+    if (reach_ > limit) safe_ = false;
+    reach_ = std::max<int64_t>(next, 0);
+    if (reach_ > (int64_t{1} << 40)) safe_ = false;
+  }
+
+ private:
+  int64_t reach_ = 255;
+  bool safe_ = true;
+};
+
 }  // namespace
 
 PreparedPigments::PreparedPigments(const PigmentList& pigments) {
+  SafetyCheck check;
   for (const PigmentSlot& slot : pigments) {
     if (slot.Effect == kEffectNone) break;
     Step step;
     step.Code = slot.Effect;
     step.P = slot.Param;
     Arithmetic m;
+    const int64_t reach = check.Reach();
     switch (slot.Effect) {
       case kEffectRotation:
-      case kEffectSwap:
+      case kEffectSwap: {
         step.Weight = m.Abs(m.Sub(step.P[0], 128));
         step.OtherWeight = m.Sub(127, step.Weight);
+        // Every product and sum stays inside 32 bits for channels up to the limit, also the
+        // second sum of "Swap", which takes the red just made (at most one more than the limit
+        // while the weights add up to at most 256). The results are at most one more.
+        const int64_t weights = std::llabs(int64_t{step.Weight}) + std::llabs(int64_t{step.OtherWeight});
+        const int64_t limit = !m.Failed() && weights <= 256 ? kMax32 / std::max<int64_t>(weights, 1) - 1 : -1;
+        check.Step(limit, reach + 2);
         break;
-      case kEffectRange:
+      }
+      case kEffectRange: {
+        int64_t farthest = reach;
         for (int c = 0; c < 3; ++c) {
-          int32_t span = m.Sub(step.P[c + 3], step.P[c]);
-          step.Stretch[c] = span == 0 ? 0.0 : 255.0 / span;
-          step.Scale[c] = m.Sub(step.P[c + 9], step.P[c + 6]) / 255.0;
+          step.Span[c] = m.Sub(step.P[c + 3], step.P[c]);
+          step.Stretch[c] = step.Span[c] == 0 ? 0.0 : 255.0 / step.Span[c];
+          step.Change[c] = m.Sub(step.P[c + 9], step.P[c + 6]);
+          step.Scale[c] = static_cast<double>(step.Change[c]) / 255.0;
+          // The new value lies between the new low and high bounds.
+          farthest = std::max<int64_t>({farthest, std::llabs(int64_t{step.P[c + 6]}), std::llabs(int64_t{step.P[c + 9]})});
         }
+        check.Step(m.Failed() ? -1 : kMax32, farthest);
         break;
-      case kEffectTint:
+      }
+      case kEffectTint: {
+        int64_t largest = 0;
+        for (int c = 0; c < 3; ++c) largest = std::max<int64_t>(largest, std::llabs(int64_t{step.P[c]}));
+        check.Step(kMax32 - 128 - largest, reach + largest + 128);
+        break;
+      }
       case kEffectInvert:
+        check.Step(kMax32 - 255, reach + 255);
+        break;
       case kEffectMask:
       case kEffectMaskExclude:
+        check.Step(kMax32, reach);
         break;
       default:
         continue;  // a code that is no effect does nothing
@@ -90,9 +155,10 @@ PreparedPigments::PreparedPigments(const PigmentList& pigments) {
     step.Overflows = m.Failed();
     steps_[count_++] = step;
   }
+  unchecked_ = check.Safe();
 }
 
-std::optional<uint32_t> PreparedPigments::Apply(int32_t r, int32_t g, int32_t b) const {
+std::optional<uint32_t> PreparedPigments::ApplyPlain(int32_t r, int32_t g, int32_t b) const {
   Arithmetic m;
   for (int s = 0; s < count_; ++s) {
     const Step& step = steps_[s];
@@ -152,9 +218,68 @@ std::optional<uint32_t> PreparedPigments::Apply(int32_t r, int32_t g, int32_t b)
                      static_cast<uint32_t>(Clamp(b)));
 }
 
-Rgb DecodePixel(uint16_t v, uint32_t flags) {
-  if (flags & 1u) return {(v & 0xF800) >> 8, (v & 0x07E0) >> 3, (v & 0x001F) << 3};
-  return {(v & 0x7C00) >> 7, (v & 0x03E0) >> 2, (v & 0x001F) << 3};
+inline uint32_t PreparedPigments::ApplyUnchecked(int32_t r, int32_t g, int32_t b) const {
+  for (int s = 0; s < count_; ++s) {
+    const Step& step = steps_[s];
+    const auto& p = step.P;
+    switch (step.Code) {
+      case kEffectRotation: {
+        const int64_t a = step.Weight, w = step.OtherWeight;
+        const int32_t r1 = RoundDiv256(b * a + r * w);
+        const int32_t g1 = RoundDiv256(r * a + g * w);
+        b = RoundDiv256(g * a + b * w);
+        r = r1;
+        g = g1;
+        break;
+      }
+      case kEffectSwap: {
+        const int64_t c = step.Weight, d = step.OtherWeight;
+        r = RoundDiv256(c * b + d * r);
+        b = RoundDiv256(c * r + d * b);
+        break;
+      }
+      case kEffectTint:
+        r += p[0] - 128;
+        g += p[1] - 128;
+        b += p[2] - 128;
+        break;
+      case kEffectRange:
+        if (InBox(r, g, b, p)) {
+          // t is the distance stretched onto 0..255: the distance itself for a box 255 wide.
+          auto map = [&](int32_t value, int c) {
+            const int32_t distance = value - p[c];
+            const int32_t t = step.Span[c] == 255 ? distance
+                              : step.Span[c] == 0 ? 0
+                                                  : RoundHalfEvenFromZeroUp(step.Stretch[c] * distance);
+            return static_cast<int32_t>(p[c + 6] + NearestDiv255(step.Change[c] * t));
+          };
+          r = map(r, 0);
+          g = map(g, 1);
+          b = map(b, 2);
+        }
+        break;
+      case kEffectInvert:
+        if (p[0] != 128) r = 255 - r;
+        if (p[1] != 128) g = 255 - g;
+        if (p[2] != 128) b = 255 - b;
+        break;
+      case kEffectMask:
+        if (!InBox(r, g, b, p)) s = count_;
+        break;
+      case kEffectMaskExclude:
+        if (InBox(r, g, b, p)) s = count_;
+        break;
+    }
+  }
+  return ColourValue(static_cast<uint32_t>(Clamp(r)), static_cast<uint32_t>(Clamp(g)),
+                     static_cast<uint32_t>(Clamp(b)));
+}
+
+std::optional<uint32_t> PreparedPigments::Apply(int32_t r, int32_t g, int32_t b) const {
+  const bool spriteChannels = static_cast<uint32_t>(r) <= 255 && static_cast<uint32_t>(g) <= 255 &&
+                              static_cast<uint32_t>(b) <= 255;
+  if (unchecked_ && spriteChannels) return ApplyUnchecked(r, g, b);
+  return ApplyPlain(r, g, b);
 }
 
 uint32_t ApplyPigments(int32_t r, int32_t g, int32_t b, const PigmentList& pigments, bool* overflow) {
@@ -245,6 +370,24 @@ bool HasAvx2() {
 #endif
 #endif
 
+// Colours of pixels whose values the memo knows, taken from it four at a time: gives how many
+// pixels were done, a multiple of four, stopping before the first four with a pixel the memo
+// does not know (entries whose top byte is not `tag`). Little-endian machines only.
+int32_t LookUpKnown4(const uint8_t* bytes, int32_t count, const uint32_t* known, uint32_t tag, uint32_t* colours) {
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    uint16_t v[4];
+    std::memcpy(v, bytes + 2 * i, sizeof v);
+    const uint32_t e0 = known[v[0]], e1 = known[v[1]], e2 = known[v[2]], e3 = known[v[3]];
+    if ((((e0 ^ tag) | (e1 ^ tag) | (e2 ^ tag) | (e3 ^ tag)) >> 24) != 0) break;
+    colours[i] = e0 & 0xFFFFFFu;
+    colours[i + 1] = e1 & 0xFFFFFFu;
+    colours[i + 2] = e2 & 0xFFFFFFu;
+    colours[i + 3] = e3 & 0xFFFFFFu;
+  }
+  return i;
+}
+
 template <bool k565>
 void DecodePlain(const uint8_t* bytes, int32_t count, uint32_t* colours) {
   if constexpr (std::endian::native == std::endian::little) {
@@ -260,24 +403,92 @@ void DecodePlain(const uint8_t* bytes, int32_t count, uint32_t* colours) {
 
 }  // namespace
 
-int32_t DecodeColours(const uint8_t* pixelBytes, int32_t count, uint32_t flags, const PreparedPigments& pigments,
-                      uint32_t* colours) {
+// The colours made for one image: by 16-bit pixel value, the colour in the low 24 bits under a
+// tag in the top 8 bits that tells which image made it, so that a new image starts with a new tag
+// instead of an emptied table. Each thread has one; it serves one colourer at a time.
+class PixelColourer::Memo {
+ public:
+  // Takes the memo for a new image; false when another colourer has it.
+  bool Take() {
+    if (taken_) return false;
+    taken_ = true;
+    if (++tag_ == kTags) {  // every tag used: the table starts afresh
+      colours_.fill(0);
+      tag_ = 1;
+    }
+    return true;
+  }
+  void Give() { taken_ = false; }
+  uint32_t TagBits() const { return static_cast<uint32_t>(tag_) << 24; }
+  uint32_t* Colours() { return colours_.data(); }
+
+ private:
+  static constexpr uint32_t kTags = 256;
+  std::array<uint32_t, 65536> colours_{};
+  uint32_t tag_ = 0;  // 1..255 in use; 0 marks no colour
+  bool taken_ = false;
+};
+
+PixelColourer::PixelColourer(const PigmentList& pigments, uint32_t flags) : pigments_(pigments), flags_(flags) {
+  if (pigments_.Empty()) return;
+  Memo* memo = ThreadMemo();
+  if (memo->Take()) memo_ = memo;
+}
+
+PixelColourer::~PixelColourer() {
+  if (memo_) memo_->Give();
+}
+
+int32_t PixelColourer::Decode(const uint8_t* pixelBytes, int32_t count, uint32_t* colours) {
   if (count <= 0) return 0;
-  if (pigments.Empty()) {
-    if (flags & 1u) DecodePlain<true>(pixelBytes, count, colours);
+  if (pigments_.Empty()) {
+    if (flags_ & 1u) DecodePlain<true>(pixelBytes, count, colours);
     else DecodePlain<false>(pixelBytes, count, colours);
     return count;
   }
-  // Neighbouring pixels often share their value: the last one's colour is reused.
+  if (memo_) {
+    const uint32_t* known = memo_->Colours();
+    const uint32_t tag = memo_->TagBits();
+    // One pixel; false when its colouring overflows.
+    auto one = [&](int32_t i) {
+      const uint32_t v = static_cast<uint32_t>(pixelBytes[2 * i]) | (static_cast<uint32_t>(pixelBytes[2 * i + 1]) << 8);
+      uint32_t entry = known[v];
+      if ((entry ^ tag) >> 24 != 0) {
+        const std::optional<uint32_t> made = Remember(v);
+        if (!made) return false;
+        entry = *made;
+      }
+      colours[i] = entry & 0xFFFFFFu;
+      return true;
+    };
+    int32_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      // Whole groups at a time while every pixel of a group is known; a group with a pixel not
+      // yet known goes one by one.
+      while (i + 4 <= count) {
+        i += LookUpKnown4(pixelBytes + 2 * i, count - i, known, tag, colours + i);
+        if (i + 4 > count) break;
+        for (const int32_t end = i + 4; i < end; ++i) {
+          if (!one(i)) return i;
+        }
+      }
+    }
+    for (; i < count; ++i) {
+      if (!one(i)) return i;
+    }
+    return count;
+  }
+  // Without the memo (another colourer of this thread holds it): a pixel equal to the one before
+  // it takes its colour.
   uint32_t lastValue = 0x10000u;  // no 16-bit value
   uint32_t lastColour = 0;
   for (int32_t i = 0; i < count; ++i) {
-    uint32_t v = static_cast<uint32_t>(pixelBytes[2 * i]) | (static_cast<uint32_t>(pixelBytes[2 * i + 1]) << 8);
+    const uint32_t v = static_cast<uint32_t>(pixelBytes[2 * i]) | (static_cast<uint32_t>(pixelBytes[2 * i + 1]) << 8);
     if (v != lastValue) {
-      Rgb rgb = DecodePixel(static_cast<uint16_t>(v), flags);
-      std::optional<uint32_t> colour = pigments.Apply(rgb.R, rgb.G, rgb.B);
-      if (!colour) return i;
-      lastColour = *colour;
+      const Rgb rgb = DecodePixel(static_cast<uint16_t>(v), flags_);
+      const std::optional<uint32_t> made = pigments_.Apply(rgb.R, rgb.G, rgb.B);
+      if (!made) return i;
+      lastColour = *made;
       lastValue = v;
     }
     colours[i] = lastColour;
@@ -285,9 +496,23 @@ int32_t DecodeColours(const uint8_t* pixelBytes, int32_t count, uint32_t flags, 
   return count;
 }
 
+__attribute__((noinline)) std::optional<uint32_t> PixelColourer::Remember(uint32_t v) {
+  const Rgb rgb = DecodePixel(static_cast<uint16_t>(v), flags_);
+  const std::optional<uint32_t> colour = pigments_.Apply(rgb.R, rgb.G, rgb.B);
+  if (!colour) return std::nullopt;
+  const uint32_t entry = memo_->TagBits() | *colour;
+  memo_->Colours()[v] = entry;
+  return entry;
+}
+
+PixelColourer::Memo* PixelColourer::ThreadMemo() {
+  thread_local std::unique_ptr<Memo> memo = std::make_unique<Memo>();
+  return memo.get();
+}
+
 int32_t DecodeColours(const uint8_t* pixelBytes, int32_t count, uint32_t flags, const PigmentList& pigments,
                       uint32_t* colours) {
-  return DecodeColours(pixelBytes, count, flags, PreparedPigments(pigments), colours);
+  return PixelColourer(pigments, flags).Decode(pixelBytes, count, colours);
 }
 
 }  // namespace kav

@@ -18,7 +18,10 @@ struct Rgb {
 // 5-6-5 when bit 0 of the flags is set, else 5-5-5 (bit 15 ignored); each channel masked out
 // and scaled by a power of two, the low bits left empty (a full channel is 248, or 252 for the
 // 6-bit green).
-Rgb DecodePixel(uint16_t v, uint32_t flags);
+inline Rgb DecodePixel(uint16_t v, uint32_t flags) {
+  if (flags & 1u) return {(v & 0xF800) >> 8, (v & 0x07E0) >> 3, (v & 0x001F) << 3};
+  return {(v & 0x7C00) >> 7, (v & 0x03E0) >> 2, (v & 0x001F) << 3};
+}
 
 // Runs the effects of the slots in order up to the first empty one, then clamps each channel
 // to 0..255 once and gives R + 256 x G + 65536 x B. Channels and parameters are signed 32-bit
@@ -29,12 +32,22 @@ uint32_t ApplyPigments(int32_t r, int32_t g, int32_t b, const PigmentList& pigme
 
 // A pigment list made ready for colouring many pixels: the slots up to the first empty one, with
 // what each effect works out from its parameters alone (weights, stretch factors) done once.
-// Apply gives exactly what ApplyPigments gives, or nothing where ApplyPigments overflows.
+//
+// ApplyPlain is the arithmetic of the effects step by step as ApplyPigments defines it, every
+// step checked for leaving the 32-bit range. Apply gives exactly the same, or nothing where
+// ApplyPlain overflows, by cheaper means where it can: when no pixel of a sprite file (channels
+// 0..255) can make any step of the list leave the 32-bit range, which the parameters alone tell,
+// it runs without checks, the roundings of "Rotation" and "Swap" (a 32-bit number divided by 256,
+// halves to even) and the new values of "Range" (new low + (new high - new low) x t / 255, never
+// halfway between two whole numbers) done in whole numbers; otherwise it is ApplyPlain.
 class PreparedPigments {
  public:
   explicit PreparedPigments(const PigmentList& pigments);
   bool Empty() const { return count_ == 0; }
   std::optional<uint32_t> Apply(int32_t r, int32_t g, int32_t b) const;
+  std::optional<uint32_t> ApplyPlain(int32_t r, int32_t g, int32_t b) const;
+  // True when Apply takes the cheaper way for channels 0..255.
+  bool Unchecked() const { return unchecked_; }
 
  private:
   struct Step {
@@ -43,17 +56,48 @@ class PreparedPigments {
     int32_t Weight = 0, OtherWeight = 0;  // "Rotation", "Swap": |P1 - 128| and 127 minus that
     std::array<double, 3> Stretch{};      // "Range": 255 / (hi - lo) per channel, 0 where hi = lo
     std::array<double, 3> Scale{};        // "Range": (new hi - new lo) / 255 per channel
+    std::array<int32_t, 3> Span{};        // "Range": hi - lo
+    std::array<int64_t, 3> Change{};      // "Range": new hi - new lo
     bool Overflows = false;               // working out the above left the 32-bit range
   };
-  std::array<Step, kPigmentSlots> steps_{};
+  uint32_t ApplyUnchecked(int32_t r, int32_t g, int32_t b) const;
+
+  std::array<Step, kPigmentSlots> steps_;
   int count_ = 0;
+  bool unchecked_ = false;
+};
+
+// Colours the pixels of one image by one pigment list: 16-bit pixel values, stored little-endian,
+// decoded by the image's flags and run through the list. A real sprite has few distinct pixel
+// values, so each is coloured once per image and looked up after that. One object serves one
+// thread.
+class PixelColourer {
+ public:
+  PixelColourer(const PigmentList& pigments, uint32_t flags);
+  ~PixelColourer();
+  PixelColourer(const PixelColourer&) = delete;
+  PixelColourer& operator=(const PixelColourer&) = delete;
+
+  // Decodes `count` pixels at `pixelBytes` into `colours`. Gives the number of colours made:
+  // `count`, or fewer when a pigment step left the 32-bit range at the pixel after the last one
+  // made.
+  int32_t Decode(const uint8_t* pixelBytes, int32_t count, uint32_t* colours);
+
+ private:
+  class Memo;
+  static Memo* ThreadMemo();
+  // The memo's entry for a pixel value it does not hold yet: the tagged colour, stored; nothing
+  // when a pigment step overflows.
+  std::optional<uint32_t> Remember(uint32_t v);
+
+  PreparedPigments pigments_;
+  uint32_t flags_;
+  Memo* memo_ = nullptr;  // the thread's table of colours made for this image, when it was free
 };
 
 // Decodes `count` pixels, stored as 16-bit little-endian values at `pixelBytes`, and colours
 // each by the pigment list into `colours`. Gives the number of colours made: `count`, or fewer
 // when a pigment step left the 32-bit range at the pixel after the last one made.
-int32_t DecodeColours(const uint8_t* pixelBytes, int32_t count, uint32_t flags, const PreparedPigments& pigments,
-                      uint32_t* colours);
 int32_t DecodeColours(const uint8_t* pixelBytes, int32_t count, uint32_t flags, const PigmentList& pigments,
                       uint32_t* colours);
 

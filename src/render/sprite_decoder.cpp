@@ -7,7 +7,6 @@
 
 #include "core/file_lookup.h"
 #include "render/file_bytes.h"
-#include "render/pigments.h"
 
 namespace kav {
 
@@ -18,11 +17,11 @@ constexpr int32_t kMaxCoordinate = std::numeric_limits<int32_t>::max();
 // Colours each colour run and hands it to the target as one span per row piece.
 class DrawSink : public RunSink {
  public:
-  DrawSink(PixelTarget& target, int32_t x, int32_t y, uint32_t flags, const PigmentList& pigments, size_t maxRun)
-      : target_(target), x_(x), y_(y), flags_(flags), pigments_(pigments), colours_(maxRun) {}
+  DrawSink(PixelTarget& target, int32_t x, int32_t y, PixelColourer& colourer, size_t maxRun)
+      : target_(target), x_(x), y_(y), colourer_(colourer), colours_(maxRun) {}
 
   bool ColourRun(int32_t row, int32_t column, const uint8_t* pixels, int32_t count) override {
-    int32_t made = DecodeColours(pixels, count, flags_, pigments_, colours_.data());
+    int32_t made = colourer_.Decode(pixels, count, colours_.data());
     Put(row, column, made);
     if (made < count) {
       overflow_ = true;
@@ -46,8 +45,7 @@ class DrawSink : public RunSink {
 
   PixelTarget& target_;
   int32_t x_, y_;
-  uint32_t flags_;
-  const PreparedPigments pigments_;
+  PixelColourer& colourer_;
   std::vector<uint32_t> colours_;
   bool overflow_ = false;
 };
@@ -143,12 +141,12 @@ ErrorCode DecodeError(DecodeStatus status) {
   return ErrorCode::InvalidProcedureCall;
 }
 
-DecodeStatus DecodeImageRuns(std::span<const uint8_t> runData, uint32_t flags, int32_t width, int32_t height,
-                             PixelTarget& target, int32_t x, int32_t y, const PigmentList& pigments) {
+DecodeStatus DecodeImageRuns(std::span<const uint8_t> runData, int32_t width, int32_t height, PixelTarget& target,
+                             int32_t x, int32_t y, PixelColourer& colourer) {
   if (width <= 0 || height <= 0) return DecodeStatus::Complete;
   // No run piece is wider than the image, nor longer than the bytes can hold.
   size_t maxRun = std::min<size_t>(static_cast<size_t>(width), runData.size() / 2 + 1);
-  DrawSink sink(target, x, y, flags, pigments, maxRun);
+  DrawSink sink(target, x, y, colourer, maxRun);
   RunWalkResult walk = WalkImageRuns(runData, width, height, sink);
   switch (walk.Status) {
     case RunWalkStatus::Complete: return DecodeStatus::Complete;
@@ -159,12 +157,25 @@ DecodeStatus DecodeImageRuns(std::span<const uint8_t> runData, uint32_t flags, i
   return sink.Overflow() ? DecodeStatus::Overflow : DecodeStatus::Complete;
 }
 
+DecodeStatus DecodeImageRuns(std::span<const uint8_t> runData, uint32_t flags, int32_t width, int32_t height,
+                             PixelTarget& target, int32_t x, int32_t y, const PigmentList& pigments) {
+  if (width <= 0 || height <= 0) return DecodeStatus::Complete;
+  PixelColourer colourer(pigments, flags);
+  return DecodeImageRuns(runData, width, height, target, x, y, colourer);
+}
+
 void DrawImageFromBytes(std::span<const uint8_t> fileBytes, const SpriteHeader& header, const SpriteIndexEntry& entry,
                         PixelTarget& target, int32_t x, int32_t y, const PigmentList& pigments, LogSink& log) {
   if (!Drawable(entry, log)) return;
+  PixelColourer colourer(pigments, header.Flags);
+  DrawImageFromBytes(fileBytes, entry, target, x, y, colourer, log);
+}
+
+void DrawImageFromBytes(std::span<const uint8_t> fileBytes, const SpriteIndexEntry& entry, PixelTarget& target,
+                        int32_t x, int32_t y, PixelColourer& colourer, LogSink& log) {
+  if (!Drawable(entry, log)) return;
   size_t start = std::min(static_cast<size_t>(entry.DataOffset), fileBytes.size());
-  DecodeStatus status =
-      DecodeImageRuns(fileBytes.subspan(start), header.Flags, entry.Width, entry.Height, target, x, y, pigments);
+  DecodeStatus status = DecodeImageRuns(fileBytes.subspan(start), entry.Width, entry.Height, target, x, y, colourer);
   Finish(status, target, log);
 }
 

@@ -17,6 +17,7 @@
 #include "core/part_settings.h"
 #include "core/services.h"
 #include "render/c16_reader.h"
+#include "render/pigments.h"
 #include "render/pixel_target.h"
 
 namespace kav {
@@ -65,11 +66,18 @@ ErrorCode DecodeError(DecodeStatus status);
 // left pixel at (x, y). The pixels set before a fault stay.
 DecodeStatus DecodeImageRuns(std::span<const uint8_t> runData, uint32_t flags, int32_t width, int32_t height,
                              PixelTarget& target, int32_t x, int32_t y, const PigmentList& pigments);
+// The same with a colourer that the caller keeps from image to image (the images of one sprite
+// file with one pigment list: each pixel value is coloured once for all of them).
+DecodeStatus DecodeImageRuns(std::span<const uint8_t> runData, int32_t width, int32_t height, PixelTarget& target,
+                             int32_t x, int32_t y, PixelColourer& colourer);
 
 // Draws the image described by `entry` from the whole sprite file held in `fileBytes`, logging
 // faults as ShowImageFromDisk does.
 void DrawImageFromBytes(std::span<const uint8_t> fileBytes, const SpriteHeader& header, const SpriteIndexEntry& entry,
                         PixelTarget& target, int32_t x, int32_t y, const PigmentList& pigments, LogSink& log);
+// The same with a colourer of the file's flags that the caller keeps from image to image.
+void DrawImageFromBytes(std::span<const uint8_t> fileBytes, const SpriteIndexEntry& entry, PixelTarget& target,
+                        int32_t x, int32_t y, PixelColourer& colourer, LogSink& log);
 
 // Draws the image described by `entry` of the sprite file at `path` (found without regard to
 // case) with its top left pixel at (x, y), coloured by the Pigments of `settings`. A missing

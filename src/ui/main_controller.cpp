@@ -19,6 +19,8 @@
 #include "ui/creature_controller.h"
 #include "ui/zoom_controller.h"
 #include "ui/part_lists.h"
+#include "ui/sprite_maker_controller.h"
+#include "ui/zorder_controller.h"
 #include "ui_frm_main.h"
 
 namespace kav {
@@ -56,6 +58,10 @@ MainController::MainController(const std::filesystem::path& programFolder, Start
       [this] { return startup_.MakeContext(); });
   creatures_ = std::make_unique<CreatureController>(*main_, state_, store, *partEditor_, [this] { make_.Run(); });
   zoom_ = std::make_unique<ZoomController>(*main_);
+  zorder_ = std::make_unique<ZOrderController>(state_, services_, [this] { return startup_.MakeContext(); },
+                                               main_.get());
+  spriteMaker_ = std::make_unique<SpriteMakerController>(*main_, state_, log_, services_,
+                                                         [this](QDialog& dialog) { RunModal(dialog); });
   ResetRenderTables();
   ConnectCommands();
 }
@@ -72,6 +78,7 @@ void MainController::ConnectCommands() {
   connect(ui->cmdRescan, &QPushButton::clicked, this, [this] { startup_.Rescan(); });
   connect(ui->cmdLog, &QPushButton::clicked, this, [this] { logWindow_->Show(); });
   connect(ui->cmdMake, &QPushButton::clicked, this, [this] { make_.Run(); });
+  connect(ui->cmdZOrder, &QPushButton::clicked, this, [this] { zorder_->Open(); });
   connect(ui->cmdOptions, &QPushButton::clicked, this, [this] {
     Options().show();
     Options().raise();
@@ -216,9 +223,11 @@ void MainController::UnloadWindowsForRescan() {
   c3Dialog_.reset();
   UnloadOptions();
   splash_.reset();
+  zorder_->Unload();
 }
 
 void MainController::UnloadWindowsForShutdown() {
+  zorder_->Unload();
   UnloadOptions();
   c3Dialog_.reset();
   pigments_->UnloadDialog();
@@ -227,6 +236,7 @@ void MainController::UnloadWindowsForShutdown() {
 void MainController::UnloadAllWindows() {
   splash_.reset();
   main_->hide();
+  zorder_->Unload();
   UnloadOptions();
   c3Dialog_.reset();
   pigments_->UnloadDialog();

@@ -31,6 +31,8 @@ class PartEditorController;
 class PigmentController;
 class CreatureController;
 class ZoomController;
+class ZOrderController;
+class SpriteMakerController;
 
 class MainController : public QObject, public StartupHost, public MakeHost {
   Q_OBJECT
@@ -56,6 +58,9 @@ class MainController : public QObject, public StartupHost, public MakeHost {
   // The options window, loaded on first use.
   frmOptions& Options();
   bool OptionsLoaded() const { return options_ != nullptr; }
+  // The z-order editor window and the sprite maker page.
+  ZOrderController& ZOrder() { return *zorder_; }
+  SpriteMakerController& SpriteMaker() { return *spriteMaker_; }
   bool SplashLoaded() const { return splash_ != nullptr; }
   // True once the program has ended its run (shutdown done, or every window unloaded).
   bool Ended() const { return ended_; }
@@ -130,6 +135,8 @@ class MainController : public QObject, public StartupHost, public MakeHost {
   std::unique_ptr<PigmentController> pigments_;
   std::unique_ptr<CreatureController> creatures_;
   std::unique_ptr<ZoomController> zoom_;
+  std::unique_ptr<ZOrderController> zorder_;
+  std::unique_ptr<SpriteMakerController> spriteMaker_;
   RenderTables tables_;
   MainCanvasTarget canvasTarget_;
   Startup startup_;

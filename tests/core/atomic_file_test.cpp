@@ -1,6 +1,7 @@
 #include "core/atomic_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "core/sprite_names.h"
 #include "support/temp_dir.h"
@@ -20,6 +21,23 @@ TEST(AtomicFileTest, ReplacesTheWholeFileAndLeavesNoTemporaryBehind) {
   int entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++entries;
   EXPECT_EQ(entries, 1);
+}
+
+TEST(AtomicFileTest, NewFilesTakeTheUsersRightsWithOrWithoutWaitingForTheDisk) {
+  TempDir dir;
+  const mode_t mask = ::umask(027);
+  std::error_code error;
+  const bool synced = WriteFileAtomically(dir.path() / "a.txt", "a", error, FileSync::Full);
+  const bool unsynced = WriteFileAtomically(dir.path() / "b.bmp", "b", error, FileSync::None);
+  ::umask(mask);
+  ASSERT_TRUE(synced && unsynced) << error.message();
+  for (const char* name : {"a.txt", "b.bmp"}) {
+    EXPECT_EQ(std::filesystem::status(dir.path() / name).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read)
+        << name << ": 0666 less the umask";
+  }
+  EXPECT_EQ(ReadWholeFile(dir.path() / "b.bmp"), "b");
 }
 
 TEST(AtomicFileTest, AFailedWriteKeepsTheOldFile) {

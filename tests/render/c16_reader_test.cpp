@@ -217,3 +217,37 @@ TEST(ReadImageTest, DamagedFilesAreReportedAndKeepWhatWasRead) {
 
 }  // namespace
 }  // namespace kav
+
+namespace kav {
+namespace {
+
+TEST(ReadSpriteFileTest, GivesTheBytesAndItsHeaderCountsThePicturesOfTheIndex) {
+  C16Builder builder(true);
+  builder.AddImage(Picture(2, 3)).AddImage(Picture(4, 2)).AddImage(Picture(1, 1));
+  const std::string good = builder.Bytes();
+  std::string negative = good;
+  kavtest::PutU16(negative, kavtest::kImageCountAt, 0xFFFF);
+  std::string hugeCount = good;
+  kavtest::PutU16(hugeCount, kavtest::kImageCountAt, 0x7FFF);
+  const std::string files[] = {good, kavtest::Truncated(good, 5), negative,
+                               kavtest::Truncated(good, builder.Layout().RecordOffsets[2] + 2), hugeCount};
+  TempDir dir;
+  for (const std::string& bytes : files) {
+    const std::string path = dir.WriteFile("a04a.c16", bytes).string();
+    SpriteHeader header;
+    SpriteIndex index;
+    RecordingLog log;
+    const std::vector<uint8_t> read = ReadSpriteFile(path, header, index, log);
+    EXPECT_EQ(std::string(read.begin(), read.end()), bytes);
+    EXPECT_EQ(ReadImageCount(path), static_cast<int32_t>(index.size())) << bytes.size();
+  }
+  RecordingLog log;
+  SpriteHeader header;
+  SpriteIndex index;
+  EXPECT_TRUE(ReadSpriteFile((dir.path() / "b04a.c16").string(), header, index, log).empty());
+  EXPECT_EQ(log.lines.size(), 1u) << "the missing file is logged as ReadImage logs it";
+  EXPECT_EQ(ReadImageCount((dir.path() / "b04a.c16").string()), 0);
+}
+
+}  // namespace
+}  // namespace kav

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "render/pixel_target.h"
@@ -148,6 +153,180 @@ TEST(DecodeColoursTest, DecodesRunsInBothFormatsWithAndWithoutPigments) {
   uint32_t colours[4] = {};
   const PigmentList huge = List({{200, {std::numeric_limits<int32_t>::max() - 100, 128, 128}}});
   EXPECT_EQ(DecodeColours(bytes, 4, 1, huge, colours), 2);  // red 16 and 0 fit; red 248 passes the top
+}
+
+// ---- The cheaper arithmetic against the plain one ----
+
+// Small deterministic random numbers (the same cases on every run).
+class Numbers {
+ public:
+  explicit Numbers(uint64_t seed) : state_(seed) {}
+  uint32_t Next() {
+    state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<uint32_t>(state_ >> 33);
+  }
+  int32_t Below(int32_t n) { return static_cast<int32_t>(Next() % static_cast<uint32_t>(n)); }
+  // A parameter: mostly what the pigment editor gives, sometimes the edges of the 32-bit range
+  // and numbers between, which make steps overflow or rule the cheaper way out.
+  int32_t Param() {
+    const int32_t big = std::numeric_limits<int32_t>::max();
+    switch (Below(10)) {
+      case 0: {
+        const int32_t edges[] = {0, 1, 127, 128, 129, 254, 255, 256, -1, -255, big, -big, big - 300,
+                                 std::numeric_limits<int32_t>::min(), 1 << 20, -(1 << 24)};
+        return edges[Below(static_cast<int32_t>(std::size(edges)))];
+      }
+      case 1: return Below(2001) - 1000;
+      default: return Below(256);
+    }
+  }
+
+ private:
+  uint64_t state_;
+};
+
+std::string Describe(const PigmentList& list) {
+  std::string text;
+  for (const PigmentSlot& slot : list) {
+    if (slot.Effect == kEffectNone) break;
+    text += std::to_string(slot.Effect) + ":";
+    for (int32_t p : slot.Param) text += std::to_string(p) + ",";
+    text += " ";
+  }
+  return text;
+}
+
+// Every pixel value of a sprite file (a stride through them, both formats) and a few channels no
+// sprite pixel has, through Apply and ApplyPlain.
+void ExpectSameAsPlain(const PigmentList& list, int stride, int& overflows) {
+  const PreparedPigments prepared(list);
+  for (uint32_t flags : {0u, 1u}) {
+    for (uint32_t v = 0; v < 65536; v += static_cast<uint32_t>(stride)) {
+      const Rgb rgb = DecodePixel(static_cast<uint16_t>(v), flags);
+      const std::optional<uint32_t> fast = prepared.Apply(rgb.R, rgb.G, rgb.B);
+      const std::optional<uint32_t> plain = prepared.ApplyPlain(rgb.R, rgb.G, rgb.B);
+      if (!plain) ++overflows;
+      if (fast != plain) {
+        ADD_FAILURE() << Describe(list) << "pixel " << v << " flags " << flags << ": " << fast.value_or(~0u)
+                      << " instead of " << plain.value_or(~0u);
+        return;
+      }
+    }
+  }
+  for (const Rgb& rgb : {Rgb{-1, 0, 0}, Rgb{256, 300, 1000}, Rgb{std::numeric_limits<int32_t>::max(), 0, 5}}) {
+    EXPECT_EQ(prepared.Apply(rgb.R, rgb.G, rgb.B), prepared.ApplyPlain(rgb.R, rgb.G, rgb.B)) << Describe(list);
+  }
+}
+
+TEST(PreparedPigmentsTest, TheCheaperWayGivesWhatThePlainArithmeticGivesForManyLists) {
+  Numbers numbers(11);
+  const int32_t codes[] = {kEffectRotation, kEffectSwap, kEffectTint, kEffectRange, kEffectInvert,
+                           kEffectMask,     kEffectMaskExclude, 999};
+  int unchecked = 0, checked = 0, overflows = 0;
+  for (int n = 0; n < 3000; ++n) {
+    PigmentList list{};
+    const int effects = 1 + numbers.Below(5);
+    for (int s = 0; s < effects; ++s) {
+      list[s].Effect = codes[numbers.Below(static_cast<int32_t>(std::size(codes)))];
+      for (int32_t& p : list[s].Param) p = numbers.Param();
+      if (list[s].Effect == kEffectRange && numbers.Below(2) == 0) {
+        // A box of every width from a point up, the new bounds either way round.
+        for (int c = 0; c < 3; ++c) {
+          list[s].Param[c] = numbers.Below(64);
+          list[s].Param[c + 3] = list[s].Param[c] + numbers.Below(300);
+        }
+      }
+      if ((list[s].Effect == kEffectMask || list[s].Effect == kEffectMaskExclude) && numbers.Below(2) == 0) {
+        for (int c = 0; c < 3; ++c) {
+          list[s].Param[c] = numbers.Below(128);
+          list[s].Param[c + 3] = 128 + numbers.Below(128);
+        }
+      }
+    }
+    (PreparedPigments(list).Unchecked() ? unchecked : checked)++;
+    ExpectSameAsPlain(list, 97, overflows);
+    if (HasFailure()) return;
+  }
+  // The lists took both ways, and some pixels overflowed.
+  EXPECT_GT(unchecked, 500);
+  EXPECT_GT(checked, 300);
+  EXPECT_GT(overflows, 0);
+}
+
+TEST(PreparedPigmentsTest, EveryAmountOfRotationAndSwapAndEveryBoxWidthOfRange) {
+  int overflows = 0;
+  for (int32_t amount = -2; amount <= 258; ++amount) {
+    ExpectSameAsPlain(List({{kEffectRotation, {amount}}}), 7, overflows);
+    ExpectSameAsPlain(List({{kEffectSwap, {amount}}, {kEffectRotation, {255 - amount}}}), 7, overflows);
+  }
+  // Boxes of widths 0..300 (the stretch 255 / width is exact for some and not for others, and
+  // lands halfway between two whole numbers for some distances), new bounds up and down.
+  for (int32_t width = 0; width <= 300; ++width) {
+    for (const auto& [low, high] : {std::pair{0, 255}, std::pair{255, 0}, std::pair{-40, 1000}, std::pair{7, 7}}) {
+      ExpectSameAsPlain(
+          List({{kEffectTint, {100, 128, 160}},
+                {kEffectRange, {0, 10, 20, width, 10 + width, 20 + width, low, low, low, high, high, high}}}),
+          13, overflows);
+    }
+  }
+  EXPECT_EQ(overflows, 0);
+}
+
+TEST(PixelColourerTest, ColoursEachValueAsThePlainArithmeticDoesHoweverTheColourersFollowEachOther) {
+  // Pixels with values that repeat, in both formats.
+  std::vector<uint8_t> bytes;
+  Numbers numbers(5);
+  for (int i = 0; i < 3000; ++i) {
+    const uint32_t v = i % 7 == 0 ? numbers.Next() & 0xFFFF : (numbers.Below(40) * 1601) & 0xFFFF;
+    bytes.push_back(static_cast<uint8_t>(v & 0xFF));
+    bytes.push_back(static_cast<uint8_t>(v >> 8));
+  }
+  const int32_t count = static_cast<int32_t>(bytes.size() / 2);
+  auto expectPlain = [&](const PigmentList& list, uint32_t flags, const std::vector<uint32_t>& colours, int32_t made) {
+    const PreparedPigments prepared(list);
+    for (int32_t i = 0; i < made; ++i) {
+      const Rgb rgb = DecodePixel(static_cast<uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)), flags);
+      ASSERT_EQ(colours[static_cast<size_t>(i)], prepared.ApplyPlain(rgb.R, rgb.G, rgb.B)) << i;
+    }
+  };
+  const PigmentList lists[] = {List({{kEffectInvert, {0, 0, 0}}}), List({{kEffectRotation, {200}}}),
+                               List({{kEffectTint, {200, 100, 128}}, {kEffectRange, {0, 0, 0, 255, 255, 255, 255, 0, 9, 0, 255, 200}}})};
+  std::vector<uint32_t> colours(static_cast<size_t>(count));
+  // Many colourers one after the other (their memo's tags run out and start again), each over the
+  // pixels in pieces, as the runs of an image come.
+  for (int n = 0; n < 300; ++n) {
+    const PigmentList& list = lists[n % 3];
+    const uint32_t flags = static_cast<uint32_t>(n % 2);
+    PixelColourer colourer(list, flags);
+    for (int32_t from = 0; from < count; from += 37) {
+      const int32_t piece = std::min(37, count - from);
+      ASSERT_EQ(colourer.Decode(bytes.data() + 2 * from, piece, colours.data() + from), piece);
+    }
+    expectPlain(list, flags, colours, count);
+    if (HasFatalFailure()) return;
+  }
+  // A colourer made while another one is in use (which holds the memo) colours the same.
+  PixelColourer outer(lists[1], 1);
+  {
+    PixelColourer inner(lists[2], 0);
+    ASSERT_EQ(inner.Decode(bytes.data(), count, colours.data()), count);
+    expectPlain(lists[2], 0, colours, count);
+  }
+  ASSERT_EQ(outer.Decode(bytes.data(), count, colours.data()), count);
+  expectPlain(lists[1], 1, colours, count);
+}
+
+TEST(PixelColourerTest, AnOverflowEndsTheRunAtThePixelThatCausedIt) {
+  // red 16, 0, 248, 16 in 5-6-5
+  const uint8_t bytes[] = {0x34, 0x12, 0x00, 0x00, 0xFF, 0xFF, 0x34, 0x12};
+  const PigmentList huge = List({{200, {std::numeric_limits<int32_t>::max() - 100, 128, 128}}});
+  for (int repeat = 0; repeat < 2; ++repeat) {
+    PixelColourer colourer(huge, 1);
+    uint32_t colours[4] = {};
+    EXPECT_EQ(colourer.Decode(bytes, 4, colours), 2);
+    EXPECT_EQ(colourer.Decode(bytes, 2, colours), 2) << "the colours made before are kept";
+    EXPECT_EQ(colourer.Decode(bytes + 4, 2, colours), 0);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // bar that records every call, and services that count beeps and event processing.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,11 +50,15 @@ class FakeProgressBar : public kav::ProgressBar {
 class FakeServices : public kav::PlatformServices {
  public:
   void Beep() override { ++beeps; }
-  void ProcessEvents() override { ++eventRounds; }
+  void ProcessEvents() override {
+    ++eventRounds;
+    if (onProcessEvents) onProcessEvents();
+  }
   std::string TimeOfDayText() override { return timeText; }
   double MonotonicSeconds() override { return seconds; }
   int beeps = 0;
   int eventRounds = 0;
+  std::function<void()> onProcessEvents;  // what a user does while the work lets events run
   std::string timeText = "12:34:56";
   double seconds = 0;
 };

@@ -1,0 +1,132 @@
+#include "cli/part_options.h"
+
+#include <cctype>
+
+namespace kav::cli {
+
+namespace {
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+// "B4": a letter and a species-gender digit 0..7. The letter is upper-cased.
+bool ParseBreedKey(std::string_view text, std::string& letter, int32_t& digit) {
+  if (text.size() != 2) return false;
+  const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  if (upper < 'A' || upper > 'Z' || text[1] < '0' || text[1] > '7') return false;
+  letter = std::string(1, upper);
+  digit = text[1] - '0';
+  return true;
+}
+
+// Applies "KEY=VALUE[,KEY=VALUE...]" to the parts `first`..`last`.
+bool ApplyPartSettings(std::string_view settings, int first, int last, PartSettingsTableType& parts,
+                       std::string& error) {
+  if (settings.empty()) {
+    error = "no KEY=VALUE after the part";
+    return false;
+  }
+  while (true) {
+    const size_t comma = settings.find(',');
+    const std::string_view item = settings.substr(0, comma);
+    const size_t equals = item.find('=');
+    if (equals == std::string_view::npos) {
+      error = "\"" + std::string(item) + "\" is not KEY=VALUE";
+      return false;
+    }
+    const std::string key = Lower(item.substr(0, equals));
+    const std::string_view value = item.substr(equals + 1);
+    auto bad = [&](const std::string& expected) {
+      error = key + "=" + std::string(value) + ": " + expected;
+      return false;
+    };
+    if (key == "breed") {
+      std::string letter;
+      int32_t digit = 0;
+      if (!ParseBreedKey(value, letter, digit)) return bad("a breed key is a letter A..Z and a digit 0..7, as B4");
+      for (int part = first; part <= last; ++part) {
+        parts[part].Breed = letter;
+        parts[part].SpeciesGender = digit;
+      }
+    } else if (key == "pose") {
+      const std::optional<int32_t> pose = ParseInt32(value);
+      if (!pose || *pose < 0) return bad("the pose is a whole number from 0");
+      for (int part = first; part <= last; ++part) parts[part].Pose = *pose;
+    } else if (key == "visible") {
+      if (value != "0" && value != "1") return bad("visible is 0 or 1");
+      for (int part = first; part <= last; ++part) parts[part].Visible = value == "1";
+    } else if (key == "x" || key == "y") {
+      const std::optional<int32_t> offset = ParseInt32(value);
+      if (!offset) return bad("the offset is a whole number of pixels");
+      for (int part = first; part <= last; ++part) (key == "x" ? parts[part].XOffset : parts[part].YOffset) = *offset;
+    } else if (key == "pigment") {
+      if (SameLetters(value, "none")) {
+        for (int part = first; part <= last; ++part) parts[part].Pigments = PigmentList{};
+      } else {
+        std::string why;
+        const std::optional<PigmentSlot> slot = ParsePigment(value, '/', why);
+        if (!slot) return bad(why);
+        for (int part = first; part <= last; ++part) {
+          const int count = PigmentCount(parts[part].Pigments);
+          if (count == kPigmentSlots) return bad("more than " + std::to_string(kPigmentSlots) + " pigments on a part");
+          parts[part].Pigments[count] = *slot;
+        }
+      }
+    } else {
+      error = "unknown part setting \"" + key + "\" (breed, pose, visible, x, y, pigment)";
+      return false;
+    }
+    if (comma == std::string_view::npos) return true;
+    settings.remove_prefix(comma + 1);
+  }
+}
+
+}  // namespace
+
+bool ParsePartOption(std::string_view text, const BodyPartTable& bodyParts, PartSettingsTableType& parts,
+                     std::string& error) {
+  const size_t colon = text.find(':');
+  if (colon == std::string_view::npos) {
+    error = "--part \"" + std::string(text) + "\": expected SPEC:KEY=VALUE[,KEY=VALUE...]";
+    return false;
+  }
+  const std::string_view spec = text.substr(0, colon);
+  const std::optional<int> part = PartOfSpec(spec, bodyParts);
+  if (!part) {
+    error = "--part: no part is called \"" + std::string(spec) + "\" (all, 0..16 or a part's name)";
+    return false;
+  }
+  const int first = *part < 0 ? 0 : *part;
+  const int last = *part < 0 ? CataloguePartCount(bodyParts) - 1 : *part;
+  std::string why;
+  if (!ApplyPartSettings(text.substr(colon + 1), first, last, parts, why)) {
+    error = "--part " + std::string(spec) + ": " + why;
+    return false;
+  }
+  return true;
+}
+
+std::optional<int> PartOfSpec(std::string_view spec, const BodyPartTable& bodyParts) {
+  if (SameLetters(spec, "all")) return -1;
+  const int count = CataloguePartCount(bodyParts);
+  if (std::optional<int32_t> index = ParseInt32(spec)) {
+    if (*index >= 0 && *index < count) return *index;
+    return std::nullopt;
+  }
+  std::string spaced(spec);
+  std::replace(spaced.begin(), spaced.end(), '-', ' ');
+  std::replace(spaced.begin(), spaced.end(), '_', ' ');
+  for (int i = 0; i < count; ++i) {
+    if (SameLetters(spaced, bodyParts[i].Name)) return i;
+  }
+  return std::nullopt;
+}
+
+void SignAllPigmentLists(PartSettingsTableType& parts) {
+  for (PartSettings& part : parts) part.Pigments[0].Signature = SignatureOfSlots(part.Pigments);
+}
+
+}  // namespace kav::cli

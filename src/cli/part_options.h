@@ -1,0 +1,77 @@
+// The settings of the parts as the console program's commands take them: "--part
+// SPEC:KEY=VALUE[,KEY=VALUE...]" for all parts or one part by index or name, and the settings that
+// are one of a few names ("--age Child" or "--age 1").
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cli/cli_support.h"
+#include "core/catalogue.h"
+#include "core/part_settings.h"
+
+namespace kav::cli {
+
+// The help text of "--part", shared by the commands that take it.
+#define KAV_CLI_PART_OPTIONS_HELP                                                                    \
+  "  --part SPEC:KEY=VALUE[,KEY=VALUE...]\n"                                                         \
+  "                      settings of the parts that SPEC names: \"all\", a part's index 0..16 or its\n" \
+  "                      name (Body, Head, Left thigh, Right thigh, Left humerus, Right humerus,\n"  \
+  "                      Tail root, Left shin, Right shin, Left radius, Right radius, Left foot,\n"  \
+  "                      Right foot, Tail tip, Left ear, Right ear, Hair), without regard to case,\n" \
+  "                      with '-' for a blank (left-thigh). Keys:\n"                                  \
+  "      breed=B4        the breed key: letter A..Z and digit 0..7 (0..3 male, 4..7 female Norn,\n"  \
+  "                      Grendel, Ettin, Geat); the breed must be installed in the game folder\n"    \
+  "      pose=N          the pose, a whole number from 0 (the Body's pose also picks the view)\n"    \
+  "      visible=0|1     whether the part is drawn\n"                                                 \
+  "      x=N, y=N        the part's own offset in pixels\n"                                           \
+  "      pigment=CODE:P1/P2/.../P12\n"                                                                \
+  "                      appends a pigment effect to the part's list (at most 32, applied in\n"      \
+  "                      order). CODE is the effect's code or name: 200 Tint, 100 Rotation,\n"       \
+  "                      101 Swap, 201 Range, 202 Invert, 203 Mask, 204 Mask (Exclude);\n"           \
+  "                      parameters left out at the end are 0.\n"                                    \
+  "      pigment=none    empties the part's pigment list\n"                                          \
+  "                      Options apply in order: --part all:breed=A0 --part Head:breed=B0 gives\n"   \
+  "                      every part breed A0 but the Head B0.\n"                                     \
+  "  Every part starts with breed A0, pose 0, no offset, visible and no pigments.\n"
+
+// A setting given by its number 0..names-1 or by one of the names (without regard to case, '-'
+// for a blank).
+template <size_t N>
+std::optional<int32_t> ChoiceOf(std::string_view text, const std::array<std::string_view, N>& names) {
+  if (std::optional<int32_t> number = ParseInt32(text)) {
+    if (*number >= 0 && *number < static_cast<int32_t>(N)) return *number;
+    return std::nullopt;
+  }
+  std::string spaced(text);
+  std::replace(spaced.begin(), spaced.end(), '-', ' ');
+  for (size_t i = 0; i < N; ++i) {
+    if (SameLetters(spaced, names[i])) return static_cast<int32_t>(i);
+  }
+  return std::nullopt;
+}
+
+template <size_t N>
+std::string ChoiceList(const std::array<std::string_view, N>& names) {
+  std::string list = "0.." + std::to_string(N - 1);
+  for (std::string_view name : names) list += ", " + std::string(name);
+  return list;
+}
+
+// The catalogue index a part is given by: its index 0..16, or its name without regard to case,
+// with '-' or '_' standing for a blank ("left-thigh"). -1 for "all". Nothing when it names no part.
+std::optional<int> PartOfSpec(std::string_view spec, const BodyPartTable& bodyParts);
+
+// Applies the text of one "--part" option (SPEC:KEY=VALUE[,KEY=VALUE...]) to the parts it names.
+// False with the reason in `error` (one line, beginning with "--part") when it is wrong.
+bool ParsePartOption(std::string_view text, const BodyPartTable& bodyParts, PartSettingsTableType& parts,
+                     std::string& error);
+
+// Gives every part's pigment list its signature, once all options are read.
+void SignAllPigmentLists(PartSettingsTableType& parts);
+
+}  // namespace kav::cli

@@ -1,0 +1,255 @@
+#include "cli/sprites_command.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "cli/cli_support.h"
+#include "cli/game_checks.h"
+#include "cli/part_options.h"
+#include "core/app_state.h"
+#include "output/canvas.h"
+#include "output/sprite_maker.h"
+
+namespace kav::cli {
+
+const char* const kSpritesHelp =
+    "Usage: kavelstrum-cli sprites --game DIR --out DIR [--age A] [--current-pose] [--part ...]...\n"
+    "\n"
+    "The sprite maker: draws every visible part of the creature alone, with its pigment effects and\n"
+    "without placing it, from its sprite file in the game folder, and writes each picture as a\n"
+    "Windows bitmap named after the sprite file and the image's number, <base>_<NNN>.bmp (at least\n"
+    "three digits: A04A_000.bmp, A04A_1000.bmp). The parts go in catalogue order.\n"
+    "\n"
+    "Options:\n"
+    "  --game DIR          the game folder, with its \"Images\" folder (required)\n"
+    "  --out DIR           the folder the bitmaps are written into; made when missing (required)\n"
+    "  --age A             0..6 or Baby, Child, Adolescent, Youth, Adult, Old, Senile (default Adult);\n"
+    "                      a part without a sprite file of that age takes the next younger one\n"
+    "  --current-pose      one picture per visible part, the image of its pose (as \"Do not rotate\n"
+    "                      body parts\"); by default every image of the part's sprite file\n"
+    "  --verbose           show every log message; by default only the errors and the lines about\n"
+    "                      missing sprite files are shown\n"
+    "\n"
+    "The parts:\n"
+    KAV_CLI_PART_OPTIONS_HELP
+    "  The offsets x and y are taken but make no difference to the pictures.\n"
+    "\n"
+    "Options take their value as the next argument or after '=' (--age=Child).\n"
+    "Example: kavelstrum-cli sprites --game ~/c3 --out sprites --part all:breed=B4\n"
+    "         --part Head:pigment=Tint:200/128/128\n"
+    "\n"
+    "A progress line is shown on standard error when it is a terminal.\n"
+    "\n"
+    "Exit status: 0 done (also when a visible part has no sprite file: it is logged and makes no\n"
+    "picture); 1 the game folder could not be read, a breed is not installed, the output folder or\n"
+    "a picture could not be written, nothing was drawn, or drawing logged an error; 2 the command\n"
+    "line is wrong.\n";
+
+namespace {
+
+// The progress of a run as one line on a terminal, rewritten in place: "Drawing 120/528".
+class TerminalProgress : public ProgressBar {
+ public:
+  void SetCaption(const std::string& caption) override {
+    caption_ = caption;
+    Show();
+    if (caption == "Done") End();
+  }
+  void SetValue(int32_t value) override { value_ = value; }
+  void SetMax(int32_t max) override { max_ = max; }
+  int32_t Max() const override { return max_; }
+  void Advance(int32_t amount) override {
+    value_ += amount;
+    Show();
+  }
+  // Takes the line away so that a message can be written in its place.
+  void Clear() {
+    if (!shown_) return;
+    std::fputs("\r\033[K", stderr);
+    shown_ = false;
+  }
+
+ private:
+  void Show() {
+    std::fprintf(stderr, "\r%s %d/%d\033[K", caption_.c_str(), value_, max_);
+    std::fflush(stderr);
+    shown_ = true;
+  }
+  void End() {
+    std::fputc('\n', stderr);
+    shown_ = false;
+  }
+  std::string caption_;
+  int32_t value_ = 0;
+  int32_t max_ = 0;
+  bool shown_ = false;
+};
+
+class SilentProgress : public ProgressBar {
+ public:
+  void SetCaption(const std::string&) override {}
+  void SetValue(int32_t) override {}
+  void SetMax(int32_t max) override { max_ = max; }
+  int32_t Max() const override { return max_; }
+  void Advance(int32_t) override {}
+
+ private:
+  int32_t max_ = 0;
+};
+
+// The log on standard error; a message first takes the progress line away.
+class RunLog : public LogSink {
+ public:
+  RunLog(StderrLog& log, TerminalProgress* progress) : log_(log), progress_(progress) {}
+  void dLog(int32_t level, const std::string& message) override {
+    if (progress_) progress_->Clear();
+    log_.dLog(level, message);
+  }
+
+ private:
+  StderrLog& log_;
+  TerminalProgress* progress_;
+};
+
+// The sprite maker's page as the options set it: saving on, the parts in catalogue order.
+class OptionsHost : public SpriteMakerHost {
+ public:
+  OptionsHost(const SpritesOptions& options, int partCount) : options_(options), partCount_(partCount) {}
+  bool DontRotate() override { return options_.currentPose; }
+  bool NoSave() override { return false; }
+  std::string OutputFolder() override { return options_.out; }
+  int32_t AgeCode() override { return options_.age; }
+  std::vector<std::string> NodeTags() override {
+    std::vector<std::string> tags;
+    for (int part = 0; part < partCount_; ++part) tags.push_back(std::to_string(part));
+    return tags;
+  }
+  void EnableMakeButton(bool) override {}
+
+ private:
+  const SpritesOptions& options_;
+  int partCount_;
+};
+
+}  // namespace
+
+bool ParseSpritesArgs(const std::vector<std::string>& args, SpritesOptions& options, std::string& error) {
+  BodyPartTable bodyParts;
+  SpeciesNameTable speciesNames;
+  IsMaleTable isMale;
+  ZOrderTableType zOrder;
+  InitCatalogue(bodyParts, speciesNames, isMale, zOrder);
+
+  static const std::vector<std::string> kValued = {"--game", "--out", "--age", "--part"};
+  bool gameGiven = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "-h" || arg == "--help") {
+      options.help = true;
+      return true;
+    }
+    if (arg == "--current-pose") {
+      options.currentPose = true;
+      continue;
+    }
+    if (arg == "--verbose") {
+      options.verbose = true;
+      continue;
+    }
+    const std::string optionName = arg.substr(0, arg.find('='));
+    if (arg.size() <= 2 || arg.compare(0, 2, "--") != 0 ||
+        std::find(kValued.begin(), kValued.end(), optionName) == kValued.end()) {
+      error = arg.size() > 1 && arg[0] == '-' ? "unknown option " + optionName
+                                              : "unexpected argument \"" + arg + "\"";
+      return false;
+    }
+    std::string name, value;
+    if (!OptionValue(args, i, name, value)) {
+      error = name + " needs a value";
+      return false;
+    }
+    if (name == "--game" || name == "--out") {
+      if (value.empty()) {
+        error = name + " needs a folder";
+        return false;
+      }
+      (name == "--game" ? options.game : options.out) = value;
+      gameGiven = gameGiven || name == "--game";
+    } else if (name == "--age") {
+      const std::optional<int32_t> age = ChoiceOf(value, AgeNames);
+      if (!age) {
+        error = name + " \"" + value + "\": the age is one of " + ChoiceList(AgeNames);
+        return false;
+      }
+      options.age = *age;
+    } else if (!ParsePartOption(value, bodyParts, options.parts, error)) {
+      return false;
+    }
+  }
+  if (!gameGiven) {
+    error = "--game is required";
+    return false;
+  }
+  if (options.out.empty()) {
+    error = "--out is required";
+    return false;
+  }
+  SignAllPigmentLists(options.parts);
+  return true;
+}
+
+int RunSprites(const SpritesOptions& options) {
+  AppState state;
+  InitCatalogue(state.BodyParts, state.SpeciesNames, state.IsMale, state.ZOrderTable);
+  if (std::optional<std::string> problem = GameFolderProblem(options.game, false, state)) {
+    return Fail(kExitFailed, "sprites: " + *problem);
+  }
+  if (std::optional<std::string> missing = MissingBreed(options.game, options.parts, state)) {
+    return Fail(kExitFailed, "sprites: " + *missing);
+  }
+  state.PartSettingsTable = options.parts;
+
+  std::error_code error;
+  std::filesystem::create_directories(options.out, error);
+  if (error || !std::filesystem::is_directory(options.out, error)) {
+    return Fail(kExitFailed, "sprites: cannot make the output folder " + options.out);
+  }
+
+  std::optional<TerminalProgress> terminal;
+  if (::isatty(STDERR_FILENO)) terminal.emplace();
+  SilentProgress silent;
+  StderrLog stderrLog(options.verbose ? 4 : 1, MissingFileLine);
+  RunLog log(stderrLog, terminal ? &*terminal : nullptr);
+  ConsoleServices services;
+  OptionsHost host(options, CataloguePartCount(state.BodyParts));
+  Canvas canvas;
+  ProgressBar& progress = terminal ? static_cast<ProgressBar&>(*terminal) : silent;
+  const SpriteMakerReport report = MakeSprites(state, canvas, host, {log, services, progress});
+
+  if (report.Drawn == 0) return Fail(kExitFailed, "sprites: nothing drawn: no visible part has a sprite file");
+  if (report.Saved < report.Drawn) {
+    return Fail(kExitFailed, "sprites: " + std::to_string(report.Drawn - report.Saved) + " of " +
+                                 std::to_string(report.Drawn) + " pictures could not be written");
+  }
+  return stderrLog.errors > 0 ? kExitFailed : kExitDone;
+}
+
+int Sprites(const std::vector<std::string>& args) {
+  SpritesOptions options;
+  std::string error;
+  if (!ParseSpritesArgs(args, options, error)) {
+    return Fail(kExitUsage, "sprites: " + error + " (see kavelstrum-cli sprites --help)");
+  }
+  if (options.help) {
+    std::fputs(kSpritesHelp, stdout);
+    return kExitDone;
+  }
+  return RunSprites(options);
+}
+
+}  // namespace kav::cli
