@@ -70,19 +70,6 @@ const std::vector<uint8_t>& RunData() {
   return data;
 }
 
-kav::PigmentList FourEffects() {
-  kav::PigmentList list{};
-  list[0].Effect = kav::kEffectRotation;
-  list[0].Param[0] = 170;
-  list[1].Effect = kav::kEffectTint;
-  list[1].Param = {140, 120, 128};
-  list[2].Effect = kav::kEffectRange;
-  list[2].Param = {0, 0, 0, 255, 255, 255, 20, 10, 0, 230, 240, 200};
-  list[3].Effect = kav::kEffectInvert;
-  list[3].Param = {128, 128, 0};
-  return list;
-}
-
 void PlainCopy(std::vector<uint32_t>& to, const std::vector<uint32_t>& from) {
   std::memcpy(to.data(), from.data(), sizeof(uint32_t) * from.size());
   benchmark::DoNotOptimize(to.data());
@@ -191,11 +178,4 @@ BENCHMARK(BM_DecodeNoPigments);
 BENCHMARK(BM_DecodeFourEffects);
 BENCHMARK(BM_DecodeFourEffectsSample);
 
-int main(int argc, char** argv) {
-  TakeSampleGameOption(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksOnTheSample(argc, argv); }

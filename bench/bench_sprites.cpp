@@ -29,19 +29,6 @@
 
 namespace {
 
-kav::PigmentList FourEffects() {
-  kav::PigmentList list{};
-  list[0].Effect = kav::kEffectRotation;
-  list[0].Param[0] = 170;
-  list[1].Effect = kav::kEffectTint;
-  list[1].Param = {140, 120, 128};
-  list[2].Effect = kav::kEffectRange;
-  list[2].Param = {0, 0, 0, 255, 255, 255, 20, 10, 0, 230, 240, 200};
-  list[3].Effect = kav::kEffectInvert;
-  list[3].Param = {128, 128, 0};
-  return list;
-}
-
 // The page of a run: every image of every part, saving on, the parts in catalogue order.
 struct Host : kav::SpriteMakerHost {
   bool DontRotate() override { return false; }
@@ -163,11 +150,4 @@ void BM_SpriteMakerSamplePigmented(benchmark::State& state) { SpriteMaker(state,
 BENCHMARK(BM_SpriteMakerSample)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpriteMakerSamplePigmented)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-  TakeSampleGameOption(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksOnTheSample(argc, argv); }

@@ -1,9 +1,15 @@
-// The generated sample game folder for the benchmarks that read it: KAVELSTRUM_SAMPLE_DIR of the
-// build, or the folder given on the command line as --sample-game=<folder>.
+// What the benchmarks on the sample creature share: the generated sample game folder
+// (KAVELSTRUM_SAMPLE_DIR of the build, or the folder given on the command line as
+// --sample-game=<folder>), the main function that takes that option, and the list of four
+// pigment effects they colour with.
 #pragma once
+
+#include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <string>
+
+#include "core/part_settings.h"
 
 inline std::filesystem::path& SampleGame() {
 #ifdef KAVELSTRUM_SAMPLE_DIR
@@ -24,4 +30,28 @@ inline void TakeSampleGameOption(int& argc, char** argv) {
     --argc;
     --i;
   }
+}
+
+// Runs the benchmarks of the program after taking --sample-game=<folder> out of the arguments.
+inline int RunBenchmarksOnTheSample(int argc, char** argv) {
+  TakeSampleGameOption(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
+
+// Rotation, Tint, Range and Invert, as a user might set them.
+inline kav::PigmentList FourEffects() {
+  kav::PigmentList list{};
+  list[0].Effect = kav::kEffectRotation;
+  list[0].Param[0] = 170;
+  list[1].Effect = kav::kEffectTint;
+  list[1].Param = {140, 120, 128};
+  list[2].Effect = kav::kEffectRange;
+  list[2].Param = {0, 0, 0, 255, 255, 255, 20, 10, 0, 230, 240, 200};
+  list[3].Effect = kav::kEffectInvert;
+  list[3].Param = {128, 128, 0};
+  return list;
 }

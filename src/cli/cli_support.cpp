@@ -97,6 +97,22 @@ double ConsoleServices::MonotonicSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+bool ValuedOption(const std::vector<std::string>& args, size_t& i, const std::vector<std::string>& valued,
+                  std::string& name, std::string& value, std::string& error) {
+  const std::string& arg = args[i];
+  const std::string optionName = arg.substr(0, arg.find('='));
+  if (arg.size() <= 2 || arg.compare(0, 2, "--") != 0 ||
+      std::find(valued.begin(), valued.end(), optionName) == valued.end()) {
+    error = arg.size() > 1 && arg[0] == '-' ? "unknown option " + optionName : "unexpected argument \"" + arg + "\"";
+    return false;
+  }
+  if (!OptionValue(args, i, name, value)) {
+    error = name + " needs a value";
+    return false;
+  }
+  return true;
+}
+
 bool MissingFileLine(int32_t level, const std::string& message) {
   return level == 4 && (message.ends_with(" not found") || message.ends_with(" not found!"));
 }

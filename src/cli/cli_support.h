@@ -45,6 +45,12 @@ bool OptionValue(const std::vector<std::string>& args, size_t& i, std::string& n
 // commands show beside the errors.
 bool MissingFileLine(int32_t level, const std::string& message);
 
+// The option at args[i], which must be one of `valued` (names with their dashes) and have a value
+// (see OptionValue; `i` moves past it). False with the reason in `error`: an unknown option, an
+// argument that is no option, or a missing value.
+bool ValuedOption(const std::vector<std::string>& args, size_t& i, const std::vector<std::string>& valued,
+                  std::string& name, std::string& value, std::string& error);
+
 // Writes "kavelstrum-cli: <message>" as one line to standard error and gives `status` back.
 int Fail(int status, const std::string& message);
 
@@ -60,6 +66,19 @@ class ConsoleServices : public PlatformServices {
 
 // The log of loading, reading and drawing, on standard error. Shows the messages up to
 // `maxLevel`, and those of higher levels that `alsoShow` picks; counts the errors (level 1).
+// A progress bar nobody sees.
+class SilentProgress : public ProgressBar {
+ public:
+  void SetCaption(const std::string&) override {}
+  void SetValue(int32_t) override {}
+  void SetMax(int32_t max) override { max_ = max; }
+  int32_t Max() const override { return max_; }
+  void Advance(int32_t) override {}
+
+ private:
+  int32_t max_ = 0;
+};
+
 class StderrLog : public LogSink {
  public:
   explicit StderrLog(int32_t maxLevel, std::function<bool(int32_t, const std::string&)> alsoShow = {})

@@ -23,18 +23,6 @@ class NoLogWindow : public LogWindowControl {
   void ShowLogWindow() override {}
 };
 
-class SilentProgress : public ProgressBar {
- public:
-  void SetCaption(const std::string&) override {}
-  void SetValue(int32_t) override {}
-  void SetMax(int32_t max) override { max_ = max; }
-  int32_t Max() const override { return max_; }
-  void Advance(int32_t) override {}
-
- private:
-  int32_t max_ = 0;
-};
-
 // Keeps the messages of a loader whose failure the command reports in a line of its own.
 class KeptLog : public LogSink {
  public:

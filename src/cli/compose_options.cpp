@@ -92,11 +92,7 @@ bool ParseSize(std::string_view text, ComposeOptions& options) {
 }  // namespace
 
 bool ParseComposeArgs(const std::vector<std::string>& args, ComposeOptions& options, std::string& error) {
-  BodyPartTable bodyParts;
-  SpeciesNameTable speciesNames;
-  IsMaleTable isMale;
-  ZOrderTableType zOrder;
-  InitCatalogue(bodyParts, speciesNames, isMale, zOrder);
+  const BodyPartTable& bodyParts = CatalogueParts();
 
   static const std::vector<std::string> kValued = {"--game", "--data",   "--out",  "--age",        "--face", "--hair",
                                                    "--pregnancy", "--offset", "--size", "--background", "--part"};
@@ -119,18 +115,8 @@ bool ParseComposeArgs(const std::vector<std::string>& args, ComposeOptions& opti
       options.verbose = true;
       continue;
     }
-    const std::string optionName = arg.substr(0, arg.find('='));
-    if (arg.size() <= 2 || arg.compare(0, 2, "--") != 0 ||
-        std::find(kValued.begin(), kValued.end(), optionName) == kValued.end()) {
-      error = arg.size() > 1 && arg[0] == '-' ? "unknown option " + optionName
-                                              : "unexpected argument \"" + arg + "\"";
-      return false;
-    }
     std::string name, value;
-    if (!OptionValue(args, i, name, value)) {
-      error = name + " needs a value";
-      return false;
-    }
+    if (!ValuedOption(args, i, kValued, name, value, error)) return false;
     auto bad = [&](const std::string& expected) {
       error = name + " \"" + value + "\": " + expected;
       return false;

@@ -125,6 +125,18 @@ std::optional<int> PartOfSpec(std::string_view spec, const BodyPartTable& bodyPa
   return std::nullopt;
 }
 
+const BodyPartTable& CatalogueParts() {
+  static const BodyPartTable parts = [] {
+    BodyPartTable bodyParts;
+    SpeciesNameTable speciesNames;
+    IsMaleTable isMale;
+    ZOrderTableType zOrder;
+    InitCatalogue(bodyParts, speciesNames, isMale, zOrder);
+    return bodyParts;
+  }();
+  return parts;
+}
+
 void SignAllPigmentLists(PartSettingsTableType& parts) {
   for (PartSettings& part : parts) part.Pigments[0].Signature = SignatureOfSlots(part.Pigments);
 }

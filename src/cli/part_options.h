@@ -62,6 +62,9 @@ std::string ChoiceList(const std::array<std::string_view, N>& names) {
   return list;
 }
 
+// The body-part catalogue as start-up fills it.
+const BodyPartTable& CatalogueParts();
+
 // The catalogue index a part is given by: its index 0..16, or its name without regard to case,
 // with '-' or '_' standing for a blank ("left-thigh"). -1 for "all". Nothing when it names no part.
 std::optional<int> PartOfSpec(std::string_view spec, const BodyPartTable& bodyParts);

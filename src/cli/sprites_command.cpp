@@ -90,18 +90,6 @@ class TerminalProgress : public ProgressBar {
   bool shown_ = false;
 };
 
-class SilentProgress : public ProgressBar {
- public:
-  void SetCaption(const std::string&) override {}
-  void SetValue(int32_t) override {}
-  void SetMax(int32_t max) override { max_ = max; }
-  int32_t Max() const override { return max_; }
-  void Advance(int32_t) override {}
-
- private:
-  int32_t max_ = 0;
-};
-
 // The log on standard error; a message first takes the progress line away.
 class RunLog : public LogSink {
  public:
@@ -139,11 +127,7 @@ class OptionsHost : public SpriteMakerHost {
 }  // namespace
 
 bool ParseSpritesArgs(const std::vector<std::string>& args, SpritesOptions& options, std::string& error) {
-  BodyPartTable bodyParts;
-  SpeciesNameTable speciesNames;
-  IsMaleTable isMale;
-  ZOrderTableType zOrder;
-  InitCatalogue(bodyParts, speciesNames, isMale, zOrder);
+  const BodyPartTable& bodyParts = CatalogueParts();
 
   static const std::vector<std::string> kValued = {"--game", "--out", "--age", "--part"};
   bool gameGiven = false;
@@ -161,18 +145,8 @@ bool ParseSpritesArgs(const std::vector<std::string>& args, SpritesOptions& opti
       options.verbose = true;
       continue;
     }
-    const std::string optionName = arg.substr(0, arg.find('='));
-    if (arg.size() <= 2 || arg.compare(0, 2, "--") != 0 ||
-        std::find(kValued.begin(), kValued.end(), optionName) == kValued.end()) {
-      error = arg.size() > 1 && arg[0] == '-' ? "unknown option " + optionName
-                                              : "unexpected argument \"" + arg + "\"";
-      return false;
-    }
     std::string name, value;
-    if (!OptionValue(args, i, name, value)) {
-      error = name + " needs a value";
-      return false;
-    }
+    if (!ValuedOption(args, i, kValued, name, value, error)) return false;
     if (name == "--game" || name == "--out") {
       if (value.empty()) {
         error = name + " needs a folder";

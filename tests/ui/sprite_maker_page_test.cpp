@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "output/canvas.h"
-#include "program_fixture.h"
+#include "sample_program.h"
 #include "screens.h"
 #include "ui/frm_select_dir.h"
 #include "ui/sprite_maker_controller.h"
@@ -22,13 +22,11 @@
 namespace kav {
 namespace {
 
-using kavtest::Program;
+using kavtest::SampleProgram;
 using kavtest::TempDir;
 
 struct SpriteMakerPage : ::testing::Test {
   SpriteMakerPage() {
-    program.store.SaveSetting("Config", "C3Dir", KAVELSTRUM_SAMPLE_DIR);
-    program.controller->Start();
     program.Control<QTabWidget>("TabStripSettings")->setCurrentIndex(2);
   }
   std::vector<std::string> Written() const {
@@ -53,7 +51,7 @@ struct SpriteMakerPage : ::testing::Test {
     };
   }
 
-  Program program;
+  SampleProgram program;
   TempDir out;
   int choosers = 0;
   bool dontDetect = false;

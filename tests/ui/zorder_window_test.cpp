@@ -8,7 +8,7 @@
 
 #include "datafiles/zorder_file.h"
 #include "editor/zorder_editor.h"
-#include "program_fixture.h"
+#include "sample_program.h"
 #include "screens.h"
 #include "ui/frm_zorder.h"
 #include "ui/zorder_controller.h"
@@ -16,13 +16,11 @@
 namespace kav {
 namespace {
 
-using kavtest::Program;
+using kavtest::SampleProgram;
 using kavtest::ReadWholeFile;
 
 struct ZOrderWindow : ::testing::Test {
   ZOrderWindow() {
-    program.answers = {program.game.str()};
-    program.controller->Start();
     program.Control<QPushButton>("cmdZOrder")->click();
     window = program.controller->ZOrder().Window();
   }
@@ -39,7 +37,7 @@ struct ZOrderWindow : ::testing::Test {
   std::string ZOrderFile() { return ReadWholeFile(program.programFolder.path() / kZOrderFileName); }
   const ZOrderTableType& Table() { return program.controller->State().ZOrderTable; }
 
-  Program program;
+  SampleProgram program;
   frmZOrder* window = nullptr;
 };
 
