@@ -100,7 +100,8 @@ class Run {
 
   void OpenImages() {
     imagesFolder_ = state_.C3Dir + state_.ImagesSubdir;
-    images_ = FolderView::Open(imagesFolder_.empty() ? std::filesystem::path(".") : std::filesystem::path(imagesFolder_));
+    images_ = FolderView::Open(imagesFolder_.empty() ? std::filesystem::path(".")
+                                                     : std::filesystem::path(imagesFolder_));
   }
 
   // The part a node's tag names, when it is visible and its sprite file exists. A missing file is

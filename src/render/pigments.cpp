@@ -131,7 +131,8 @@ PreparedPigments::PreparedPigments(const PigmentList& pigments) {
           step.Change[c] = m.Sub(step.P[c + 9], step.P[c + 6]);
           step.Scale[c] = static_cast<double>(step.Change[c]) / 255.0;
           // The new value lies between the new low and high bounds.
-          farthest = std::max<int64_t>({farthest, std::llabs(int64_t{step.P[c + 6]}), std::llabs(int64_t{step.P[c + 9]})});
+          farthest = std::max<int64_t>(
+              {farthest, std::llabs(int64_t{step.P[c + 6]}), std::llabs(int64_t{step.P[c + 9]})});
         }
         check.Step(m.Failed() ? -1 : kMax32, farthest);
         break;

@@ -92,13 +92,6 @@ BitmapSize ReadBitmapSize(const std::filesystem::path& file) {
   return {i32(18), std::abs(i32(22))};
 }
 
-std::vector<std::string> Names(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(CliSpritesTest, EveryImageOfTheSampleAdultIsABitmapOfTheImagesSize) {
   TempDir dir;
   const std::filesystem::path out = dir.path() / "made" / "here";
@@ -106,7 +99,7 @@ TEST(CliSpritesTest, EveryImageOfTheSampleAdultIsABitmapOfTheImagesSize) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "") << "no progress line when standard error is no terminal";
 
-  const std::vector<std::string> names = Names(out);
+  const std::vector<std::string> names = kavtest::NamesIn(out);
   ASSERT_EQ(names.size(), 528u) << "192 head, 64 body, 48 hair and 14 x 16 limb images";
   const std::regex pattern("[A-Q]04A_[0-9]{3}\\.bmp");
   std::map<std::string, kav::SpriteIndex> indexes;
@@ -135,7 +128,7 @@ TEST(CliSpritesTest, CurrentPoseMakesOnePicturePerVisiblePart) {
                                              "--age", "Old", "--current-pose", "--part", "all:pose=5", "--part",
                                              "Hair:visible=0", "--part", "all:breed=B4"});
   ASSERT_EQ(run.status, 0) << run.err;
-  const std::vector<std::string> names = Names(dir.path() / "o");
+  const std::vector<std::string> names = kavtest::NamesIn(dir.path() / "o");
   ASSERT_EQ(names.size(), 16u);
   EXPECT_EQ(names.front(), "A44B_005.bmp") << "the old norn's files fall back to the adult ones";
   EXPECT_EQ(names.back(), "P44B_005.bmp");
@@ -149,7 +142,7 @@ TEST(CliSpritesTest, AMissingSpriteFileIsLoggedAndMakesNoPicture) {
   const CliRun run = kavtest::RunCliIn(dir, {"sprites", "--game", game.Root().string(), "--out", dir.str() + "/o",
                                              "--current-pose"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(Names(dir.path() / "o").size(), 16u);
+  EXPECT_EQ(kavtest::NamesIn(dir.path() / "o").size(), 16u);
   const std::string missing = "B04A.c16 not found\n";
   EXPECT_NE(run.err.find(missing), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find(missing), run.err.rfind(missing)) << "logged once";

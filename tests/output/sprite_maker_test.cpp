@@ -69,12 +69,7 @@ struct SpriteMakerTest : ::testing::Test {
     for (int part = 0; part < kPartCount; ++part) state.PartSettingsTable[part].Visible = false;
     for (int part : keep) state.PartSettingsTable[part].Visible = true;
   }
-  std::vector<std::string> Written() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(out.path())) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Written() const { return kavtest::NamesIn(out.path()); }
   QImage Picture(const std::string& name) const { return QImage(QString::fromStdString((out.path() / name).string())); }
 
   TempDir dir, out;

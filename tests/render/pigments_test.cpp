@@ -290,7 +290,8 @@ TEST(PixelColourerTest, ColoursEachValueAsThePlainArithmeticDoesHoweverTheColour
     }
   };
   const PigmentList lists[] = {List({{kEffectInvert, {0, 0, 0}}}), List({{kEffectRotation, {200}}}),
-                               List({{kEffectTint, {200, 100, 128}}, {kEffectRange, {0, 0, 0, 255, 255, 255, 255, 0, 9, 0, 255, 200}}})};
+                               List({{kEffectTint, {200, 100, 128}},
+                                     {kEffectRange, {0, 0, 0, 255, 255, 255, 255, 0, 9, 0, 255, 200}}})};
   std::vector<uint32_t> colours(static_cast<size_t>(count));
   // Many colourers one after the other (their memo's tags run out and start again), each over the
   // pixels in pieces, as the runs of an image come.

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace kavtest {
 
@@ -24,6 +25,9 @@ class TempDir {
 };
 
 std::string ReadWholeFile(const std::filesystem::path& file);
+
+// The names of everything in a folder, sorted.
+std::vector<std::string> NamesIn(const std::filesystem::path& folder);
 
 }  // namespace kavtest
 

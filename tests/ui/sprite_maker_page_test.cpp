@@ -29,12 +29,7 @@ struct SpriteMakerPage : ::testing::Test {
   SpriteMakerPage() {
     program.Control<QTabWidget>("TabStripSettings")->setCurrentIndex(2);
   }
-  std::vector<std::string> Written() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(out.path())) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Written() const { return kavtest::NamesIn(out.path()); }
   // The folder chooser is answered with `folder`, or cancelled when it is empty.
   void AnswerChooser(const std::string& folder) {
     program.controller->RunModal = [this, folder](QDialog& dialog) {

@@ -65,7 +65,9 @@ TEST_F(ZOrderWindow, OpensBesideTheMainWindowWithSixteenTabsAndTheFirstView) {
   EXPECT_EQ(Text(7), "Body");
   EXPECT_EQ(Text(32), "<EMPTY>");
   EXPECT_EQ(SelectedEntry(), 0);
-  for (const char* name : {"cmdUp", "cmdDown", "cmdCopyFromPrev", "cmdClose"}) EXPECT_NE(Control<QPushButton>(name), nullptr);
+  for (const char* name : {"cmdUp", "cmdDown", "cmdCopyFromPrev", "cmdClose"}) {
+    EXPECT_NE(Control<QPushButton>(name), nullptr) << name;
+  }
   EXPECT_EQ(Control<QPushButton>("cmdCopyFromPrev")->text(), "Copy from previous");
   kavtest::SaveScreen(*window, "zorder_editor.png");
 }
