@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <string>
+#include <vector>
+
 #include "core/sprite_names.h"
 #include "support/temp_dir.h"
 
@@ -23,7 +26,28 @@ TEST(AtomicFileTest, ReplacesTheWholeFileAndLeavesNoTemporaryBehind) {
   EXPECT_EQ(entries, 1);
 }
 
-TEST(AtomicFileTest, NewFilesTakeTheUsersRightsWithOrWithoutWaitingForTheDisk) {
+TEST(AtomicFileTest, AnOpenedFolderTakesManyFilesNewOrReplacingWithoutWaitingForTheDisk) {
+  TempDir dir;
+  dir.WriteFile("out/B04A_000.bmp", std::string(500, 'o'));
+  AtomicFolder folder((dir.path() / "out").string());
+  ASSERT_TRUE(folder.Opened());
+  std::error_code error;
+  for (const char* name : {"B04A_000.bmp", "B04A_001.bmp", "B04A_1000.bmp"}) {
+    ASSERT_TRUE(folder.Write(name, name, error, FileSync::None)) << name << ": " << error.message();
+  }
+  EXPECT_EQ(kavtest::NamesIn(dir.path() / "out"),
+            (std::vector<std::string>{"B04A_000.bmp", "B04A_001.bmp", "B04A_1000.bmp"}))
+      << "no temporary file left";
+  EXPECT_EQ(ReadWholeFile(dir.path() / "out" / "B04A_000.bmp"), "B04A_000.bmp");
+
+  AtomicFolder missing((dir.path() / "nowhere").string());
+  EXPECT_FALSE(missing.Opened());
+  EXPECT_FALSE(missing.Write("a.bmp", "a", error, FileSync::None));
+  EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+}
+
+#ifndef _WIN32
+TEST(AtomicFileTest, NewFilesTakeTheUsersRights) {
   TempDir dir;
   const mode_t mask = ::umask(027);
   std::error_code error;
@@ -37,8 +61,8 @@ TEST(AtomicFileTest, NewFilesTakeTheUsersRightsWithOrWithoutWaitingForTheDisk) {
                   std::filesystem::perms::group_read)
         << name << ": 0666 less the umask";
   }
-  EXPECT_EQ(ReadWholeFile(dir.path() / "b.bmp"), "b");
 }
+#endif
 
 TEST(AtomicFileTest, AFailedWriteKeepsTheOldFile) {
   TempDir dir;
