@@ -141,8 +141,9 @@ int RunCompose(const ComposeOptions& options, const std::filesystem::path& progr
     return Fail(kExitFailed, target.measured ? "compose: nothing to draw: the picture would be " + target.size
                                              : std::string("compose: nothing to draw: no visible part has pixels"));
   }
-  const bool saved = LowerExtension(options.out) == ".png" ? canvas.SaveImage(options.out, "PNG")
-                                                            : canvas.SaveBitmap(options.out);
+  const bool saved = LowerExtension(options.out) == ".png"
+                         ? (options.transparent ? canvas.SaveTransparentPng(options.out) : canvas.SaveImage(options.out, "PNG"))
+                         : canvas.SaveBitmap(options.out);
   if (!saved) return Fail(kExitFailed, "compose: cannot write " + options.out);
   return log.errors > 0 ? kExitFailed : kExitDone;
 }
@@ -151,11 +152,18 @@ int Compose(const std::vector<std::string>& args, const std::filesystem::path& p
   ComposeOptions options;
   std::string error;
   if (!ParseComposeArgs(args, options, error)) {
+    if (options.fileFailed) return Fail(kExitFailed, "compose: " + error);
     return Fail(kExitUsage, "compose: " + error + " (see kavelstrum-cli compose --help)");
   }
   if (options.help) {
     std::fputs(kComposeHelp, stdout);
     return kExitDone;
+  }
+  if (options.saveCreature) {
+    std::string why;
+    const Creature creature = CreatureOf(options.parts, options.globalTexts);
+    if (!WriteCreatureFile(*options.saveCreature, creature, CatalogueParts(), why)) return Fail(kExitFailed, "compose: " + why);
+    if (options.out.empty()) return kExitDone;
   }
   return RunCompose(options, programFolder);
 }

@@ -7,6 +7,7 @@
 
 #include "cli/cli_support.h"
 #include "cli/part_options.h"
+#include "core/numbers.h"
 
 namespace kav::cli {
 
@@ -21,7 +22,13 @@ const char* const kComposeHelp =
     "  --data DIR          the folder of the tool files (ZOrder.txt, the drawing order); by default\n"
     "                      the folder of this program. Nothing is written there or in the game folder.\n"
     "  --out FILE          the picture to write: a Windows bitmap when FILE ends in .bmp, a PNG when\n"
-    "                      it ends in .png (required)\n"
+    "                      it ends in .png (required unless --save-creature is given)\n"
+    "  --transparent       with a .png picture: transparent wherever nothing was drawn (a\n"
+    "                      --background picture stays)\n"
+    "  --creature FILE     start from the creature in FILE (a .kavcreature file the window saved);\n"
+    "                      the options after it change it\n"
+    "  --save-creature FILE\n"
+    "                      write the creature the options describe to FILE (with or without --out)\n"
     "\n"
     "The whole creature:\n"
     "  --age A             0..6 or Baby, Child, Adolescent, Youth, Adult, Old, Senile (default Adult)\n"
@@ -94,8 +101,10 @@ bool ParseSize(std::string_view text, ComposeOptions& options) {
 bool ParseComposeArgs(const std::vector<std::string>& args, ComposeOptions& options, std::string& error) {
   const BodyPartTable& bodyParts = CatalogueParts();
 
-  static const std::vector<std::string> kValued = {"--game", "--data",   "--out",  "--age",        "--face", "--hair",
-                                                   "--pregnancy", "--offset", "--size", "--background", "--part"};
+  static const std::vector<std::string> kValued = {"--game",   "--data", "--out",        "--age",
+                                                   "--face",   "--hair", "--pregnancy",  "--offset",
+                                                   "--size",   "--background", "--part", "--creature",
+                                                   "--save-creature"};
   bool gameGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -105,6 +114,11 @@ bool ParseComposeArgs(const std::vector<std::string>& args, ComposeOptions& opti
     }
     if (arg == "--eyes-closed") {
       options.globals.EyesClosed = true;
+      options.globalTexts.EyesClosed = true;
+      continue;
+    }
+    if (arg == "--transparent") {
+      options.transparent = true;
       continue;
     }
     if (arg == "--no-cache") {
@@ -134,42 +148,70 @@ bool ParseComposeArgs(const std::vector<std::string>& args, ComposeOptions& opti
       const std::optional<int32_t> age = ChoiceOf(value, AgeNames);
       if (!age) return bad("the age is one of " + ChoiceList(AgeNames));
       options.globals.Age = *age;
+      options.globalTexts.Age = *age;
     } else if (name == "--face") {
       const std::optional<int32_t> face = ChoiceOf(value, FaceNames);
       if (!face) return bad("the face is one of " + ChoiceList(FaceNames));
       options.globals.Face = *face;
+      options.globalTexts.Face = *face;
     } else if (name == "--hair") {
       const std::optional<int32_t> hair = ChoiceOf(value, HairNames);
       if (!hair) return bad("the hair is one of " + ChoiceList(HairNames));
       options.globals.Hair = *hair;
+      options.globalTexts.Hair = *hair;
     } else if (name == "--pregnancy") {
       const std::optional<double> pregnancy = ParseDecimal(value);
       if (!pregnancy) return bad("the pregnancy is a number, as 1 or 0.5");
       options.globals.Pregnancy = *pregnancy;
+      options.globalTexts.Pregnancy = value;
     } else if (name == "--offset") {
       if (!ParseOffset(value, options.globals.GlobalXOffset, options.globals.GlobalYOffset)) {
         return bad("the offset is X,Y in pixels, as 10,5");
       }
+      const size_t comma = value.find(',');
+      options.globalTexts.GlobalXOffset = value.substr(0, comma);
+      options.globalTexts.GlobalYOffset = value.substr(comma + 1);
     } else if (name == "--size") {
       if (!ParseSize(value, options)) return bad("the size is auto, background or custom:WxH (W, H from 1)");
     } else if (name == "--background") {
       if (value.empty()) return bad("a picture file is needed");
       options.background = value;
+    } else if (name == "--creature") {
+      if (value.empty()) return bad("a creature file is needed");
+      if (!ReadCreatureOption(value, bodyParts, options.parts, options.globalTexts, error)) {
+        options.fileFailed = true;
+        return false;
+      }
+      const CreatureGlobals& g = options.globalTexts;
+      options.globals = GlobalSettings{g.Age,
+                                       g.Face,
+                                       g.Hair,
+                                       g.EyesClosed,
+                                       LeadingNumber(g.Pregnancy),
+                                       LeadingNumber(g.GlobalXOffset),
+                                       LeadingNumber(g.GlobalYOffset)};
+    } else if (name == "--save-creature") {
+      if (value.empty()) return bad("a creature file is needed");
+      options.saveCreature = value;
     } else if (!ParsePartOption(value, bodyParts, options.parts, error)) {
       return false;
     }
   }
-  if (!gameGiven) {
-    error = "--game is required";
-    return false;
-  }
-  if (options.out.empty()) {
+  if (options.out.empty() && !options.saveCreature) {
     error = "--out is required";
     return false;
   }
-  const std::string extension = LowerExtension(options.out);
+  if (!options.out.empty() && !gameGiven) {
+    error = "--game is required";
+    return false;
+  }
+  const std::string extension = options.out.empty() ? std::string(".png") : LowerExtension(options.out);
   if (extension != ".bmp" && extension != ".png") {
     error = "--out must name a .bmp or .png file";
+    return false;
+  }
+  if (options.transparent && (options.out.empty() || extension != ".png")) {
+    error = "--transparent needs a .png picture (--out FILE.png)";
     return false;
   }
   if (options.sizeMode == SizeMode::Background && !options.background) {

@@ -22,7 +22,14 @@ extern const char* const kComposeHelp;
 struct ComposeOptions {
   std::string game;                 // the game folder (required)
   std::optional<std::string> data;  // the folder of the tool files; the program's own when not given
-  std::string out;                  // the picture to write, ".bmp" or ".png" (required)
+  std::string out;                  // the picture to write, ".bmp" or ".png" (required unless saveCreature)
+  bool transparent = false;         // a PNG transparent where nothing was drawn
+  std::optional<std::string> saveCreature;  // a creature file to write the options' creature to
+  // The global settings as the global panel's texts would hold them, for saveCreature: the file's
+  // texts from --creature, or the values of the options as given.
+  CreatureGlobals globalTexts;
+  // The options could not be used because a file they name could not be read (not a usage fault).
+  bool fileFailed = false;
   GlobalSettings globals;
   SizeMode sizeMode = SizeMode::Automatic;
   int32_t customWidth = 0;  // with SizeMode::Custom

@@ -138,7 +138,23 @@ const BodyPartTable& CatalogueParts() {
 }
 
 void SignAllPigmentLists(PartSettingsTableType& parts) {
-  for (PartSettings& part : parts) part.Pigments[0].Signature = SignatureOfSlots(part.Pigments);
+  for (PartSettings& part : parts) {
+    // A list read from a creature file keeps its signature while the options leave it alone.
+    std::string& signature = part.Pigments[0].Signature;
+    if (signature.empty() || !SignatureMatchesSlots(signature, part.Pigments)) signature = SignatureOfSlots(part.Pigments);
+  }
+}
+
+bool ReadCreatureOption(const std::string& file, const BodyPartTable& bodyParts, PartSettingsTableType& parts,
+                        CreatureGlobals& globals, std::string& error) {
+  const CreatureReadResult read = ReadCreatureFile(file, bodyParts);
+  if (!read.creature) {
+    error = "--creature \"" + file + "\": " + read.error;
+    return false;
+  }
+  PutCreature(*read.creature, parts);
+  globals = read.creature->Globals;
+  return true;
 }
 
 }  // namespace kav::cli

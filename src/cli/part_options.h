@@ -13,6 +13,8 @@
 #include "cli/cli_support.h"
 #include "core/catalogue.h"
 #include "core/part_settings.h"
+#include "datafiles/creature_file.h"
+#include "editor/creature_session.h"
 
 namespace kav::cli {
 
@@ -37,7 +39,8 @@ namespace kav::cli {
   "      pigment=none    empties the part's pigment list\n"                                          \
   "                      Options apply in order: --part all:breed=A0 --part Head:breed=B0 gives\n"   \
   "                      every part breed A0 but the Head B0.\n"                                     \
-  "  Every part starts with breed A0, pose 0, no offset, visible and no pigments.\n"
+  "  Every part starts with breed A0, pose 0, no offset, visible and no pigments, or as the\n"      \
+  "  creature file of --creature has it.\n"
 
 // A setting given by its number 0..names-1 or by one of the names (without regard to case, '-'
 // for a blank).
@@ -74,7 +77,13 @@ std::optional<int> PartOfSpec(std::string_view spec, const BodyPartTable& bodyPa
 bool ParsePartOption(std::string_view text, const BodyPartTable& bodyParts, PartSettingsTableType& parts,
                      std::string& error);
 
-// Gives every part's pigment list its signature, once all options are read.
+// Gives every part's pigment list its signature, once all options are read. A list that already
+// has a signature of its own (read from a creature file) keeps it.
 void SignAllPigmentLists(PartSettingsTableType& parts);
+
+// "--creature FILE": the parts and the global settings of the creature in FILE. False with a
+// one-line reason in `error` when the file cannot be read or is no creature file.
+bool ReadCreatureOption(const std::string& file, const BodyPartTable& bodyParts, PartSettingsTableType& parts,
+                        CreatureGlobals& globals, std::string& error);
 
 }  // namespace kav::cli

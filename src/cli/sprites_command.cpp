@@ -30,6 +30,8 @@ const char* const kSpritesHelp =
     "  --out DIR           the folder the bitmaps are written into; made when missing (required)\n"
     "  --age A             0..6 or Baby, Child, Adolescent, Youth, Adult, Old, Senile (default Adult);\n"
     "                      a part without a sprite file of that age takes the next younger one\n"
+    "  --creature FILE     start from the creature in FILE (its parts and its age); the options\n"
+    "                      after it change it\n"
     "  --current-pose      one picture per visible part, the image of its pose (as \"Do not rotate\n"
     "                      body parts\"); by default every image of the part's sprite file\n"
     "  --verbose           show every log message; by default only the errors and the lines about\n"
@@ -129,7 +131,7 @@ class OptionsHost : public SpriteMakerHost {
 bool ParseSpritesArgs(const std::vector<std::string>& args, SpritesOptions& options, std::string& error) {
   const BodyPartTable& bodyParts = CatalogueParts();
 
-  static const std::vector<std::string> kValued = {"--game", "--out", "--age", "--part"};
+  static const std::vector<std::string> kValued = {"--game", "--out", "--age", "--part", "--creature"};
   bool gameGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -161,6 +163,14 @@ bool ParseSpritesArgs(const std::vector<std::string>& args, SpritesOptions& opti
         return false;
       }
       options.age = *age;
+    } else if (name == "--creature") {
+      CreatureGlobals globals;
+      if (value.empty() || !ReadCreatureOption(value, bodyParts, options.parts, globals, error)) {
+        if (value.empty()) error = "--creature needs a creature file";
+        options.fileFailed = !value.empty();
+        return false;
+      }
+      options.age = globals.Age;
     } else if (!ParsePartOption(value, bodyParts, options.parts, error)) {
       return false;
     }
@@ -217,6 +227,7 @@ int Sprites(const std::vector<std::string>& args) {
   SpritesOptions options;
   std::string error;
   if (!ParseSpritesArgs(args, options, error)) {
+    if (options.fileFailed) return Fail(kExitFailed, "sprites: " + error);
     return Fail(kExitUsage, "sprites: " + error + " (see kavelstrum-cli sprites --help)");
   }
   if (options.help) {

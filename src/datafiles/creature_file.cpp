@@ -13,7 +13,8 @@ namespace kav {
 
 namespace {
 
-using nlohmann::json;
+// Written in the order the fields are documented; read in any order.
+using json = nlohmann::ordered_json;
 
 constexpr int32_t kLastDigit = 7;  // species-and-gender digits 0..7
 

@@ -9,11 +9,15 @@
 #include <vector>
 
 #include "cli/compose_options.h"
+#include "datafiles/creature_file.h"
 #include "cli_run.h"
 #include "support/temp_dir.h"
 
 namespace {
 
+using kav::CreatureReadResult;
+using kav::ReadCreatureFile;
+using kav::cli::CatalogueParts;
 using kav::cli::ComposeOptions;
 using kav::cli::ParseComposeArgs;
 using kavtest::CliRun;
@@ -374,6 +378,7 @@ TEST(CliComposeTest, BadInputGivesOneLineAndANonZeroExit) {
       {{"--part", "all:visible=0"}, 1, "nothing to draw"},
       {{"--offset", "-500,0"}, 1, "nothing to draw"},
       {{"--background", (c.dir.path() / "none.bmp").string()}, 1, "background picture"},
+      {{"--creature", (c.dir.path() / "none.kavcreature").string()}, 1, "Could not read none.kavcreature"},
   };
   for (const Case& k : cases) {
     std::vector<std::string> args = {"compose", "--game", game, "--out", out};
@@ -390,6 +395,8 @@ TEST(CliComposeTest, BadInputGivesOneLineAndANonZeroExit) {
       {{"compose", "--out", out}, "--game is required"},
       {{"compose", "--game", game}, "--out is required"},
       {{"compose", "--game", game, "--out", (c.dir.path() / "never.gif").string()}, ".bmp or .png"},
+      {{"compose", "--game", game, "--out", (c.dir.path() / "never.bmp").string(), "--transparent"},
+       "--transparent needs a .png picture"},
       {{"compose", "--game", (c.dir.path() / "nowhere").string(), "--out", out}, "game folder not found"},
       {{"compose", "--game", c.dir.str(), "--out", out}, "not a game folder"},
       {{"compose", "--game", game, "--out", (c.dir.path() / "no_folder" / "never.png").string()}, "cannot write"},
@@ -401,6 +408,54 @@ TEST(CliComposeTest, BadInputGivesOneLineAndANonZeroExit) {
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
   }
   EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST(CliComposeTest, CreatureFilesAndTransparentPictures) {
+  ComposeRun c;
+  const std::string file = (c.dir.path() / "ember.kavcreature").string();
+  // Written without a picture, from options only; read back, the options after it change it.
+  CliRun save = kavtest::RunCliIn(c.dir, {"compose", "--part", "all:breed=B0", "--part", "Head:pose=9,pigment=Swap:100",
+                                          "--age", "Adolescent", "--pregnancy", "0.50", "--save-creature", file});
+  ASSERT_EQ(save.status, 0) << save.err;
+  const CreatureReadResult read = ReadCreatureFile(file, CatalogueParts());
+  ASSERT_TRUE(read.creature) << read.error;
+  EXPECT_EQ(read.creature->Parts[1].Pose, 9);
+  EXPECT_EQ(read.creature->Parts[1].Pigments[0].Signature, "$101|100|0|0|0|0|0|0|0|0|0|0|0|$");
+  EXPECT_EQ(read.creature->Globals.Age, 2);
+  EXPECT_EQ(read.creature->Globals.Pregnancy, "0.50");
+
+  const Picture fromFile = c.Compose({"--creature", file}, "file.png");
+  const Picture fromOptions = c.Compose({"--part", "all:breed=B0", "--part", "Head:pose=9,pigment=Swap:100", "--age",
+                                         "Adolescent", "--pregnancy", "0.50"},
+                                        "options.png");
+  ASSERT_EQ(fromFile.run.status, 0) << fromFile.run.err;
+  EXPECT_EQ(Pixels(fromFile.image), Pixels(fromOptions.image));
+  const Picture changed = c.Compose({"--creature", file, "--part", "Head:pose=0"}, "changed.png");
+  EXPECT_NE(Pixels(changed.image), Pixels(fromFile.image));
+
+  // Saving what was read writes the same creature again.
+  const std::string again = (c.dir.path() / "again.kavcreature").string();
+  ASSERT_EQ(kavtest::RunCliIn(c.dir, {"compose", "--creature", file, "--save-creature", again}).status, 0);
+  EXPECT_EQ(ReadCreatureFile(again, CatalogueParts()).creature, read.creature);
+
+  // A transparent PNG hides exactly the pixels the opaque one leaves black and undrawn.
+  const Picture transparent = c.Compose({"--creature", file, "--transparent"}, "transparent.png");
+  ASSERT_EQ(transparent.run.status, 0) << transparent.run.err;
+  ASSERT_TRUE(transparent.image.hasAlphaChannel());
+  int hidden = 0;
+  for (int y = 0; y < transparent.image.height(); ++y) {
+    for (int x = 0; x < transparent.image.width(); ++x) {
+      const QRgb pixel = transparent.image.pixel(x, y);
+      if (qAlpha(pixel) == 0) {
+        ++hidden;
+        EXPECT_EQ(fromFile.image.pixel(x, y) & 0xFFFFFF, 0u) << x << "," << y;
+      } else {
+        EXPECT_EQ(qAlpha(pixel), 255);
+        EXPECT_EQ(pixel & 0xFFFFFF, fromFile.image.pixel(x, y) & 0xFFFFFF);
+      }
+    }
+  }
+  EXPECT_GT(hidden, 0);
 }
 
 TEST(CliComposeTest, HelpListsTheOptions) {

@@ -134,6 +134,26 @@ TEST(CliSpritesTest, CurrentPoseMakesOnePicturePerVisiblePart) {
   EXPECT_EQ(names.back(), "P44B_005.bmp");
 }
 
+TEST(CliSpritesTest, ACreatureFileGivesThePartsAndTheAge) {
+  TempDir dir;
+  const std::string file = dir.str() + "/old.kavcreature";
+  ASSERT_EQ(kavtest::RunCliIn(dir, {"compose", "--age", "Old", "--part", "all:pose=5", "--part", "Hair:visible=0",
+                                    "--part", "all:breed=B4", "--save-creature", file})
+                .status,
+            0);
+  const CliRun run = kavtest::RunCliIn(dir, {"sprites", "--game", kSampleGame.string(), "--out", dir.str() + "/o",
+                                             "--creature", file, "--current-pose", "--part", "Tail-tip:visible=0"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> names = kavtest::NamesIn(dir.path() / "o");
+  ASSERT_EQ(names.size(), 15u) << "the file's hidden Hair and the option's hidden Tail tip";
+  EXPECT_EQ(names.front(), "A44B_005.bmp");
+
+  const CliRun bad = kavtest::RunCliIn(dir, {"sprites", "--game", kSampleGame.string(), "--out", dir.str() + "/p",
+                                             "--creature", dir.str() + "/none.kavcreature"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("Could not read none.kavcreature"), std::string::npos) << bad.err;
+}
+
 TEST(CliSpritesTest, AMissingSpriteFileIsLoggedAndMakesNoPicture) {
   TempDir dir;
   kavtest::GameFolderBuilder game(dir.path() / "game");

@@ -113,6 +113,28 @@ TEST(CreatureFilesWindowTest, SaveAndOpenKeepEveryPartAndTheGlobalPanel) {
   EXPECT_EQ(other.Record(1), made[1]);
 }
 
+TEST(CreatureFilesWindowTest, TheConsoleDrawsASavedCreatureAsTheWindowDoes) {
+  kavtest::TempDir dir;
+  SampleProgram program;
+  FileAnswers answers;
+  answers.Attach(program.controller->Creatures());
+  for (int k = 0; k < 17; ++k) program.Record(k).Breed = "B";
+  program.Record(0).Pose = 9;
+  program.Record(1).Pose = 2;
+  program.Record(1).Pigments[0].Effect = kEffectTint;
+  program.Record(1).Pigments[0].Param = {255, 128, 128};
+  program.Record(1).Pigments[0].Signature = SignatureOfSlots(program.Record(1).Pigments);
+  program.Record(9).XOffset = 3;
+  program.Control<QComboBox>("cmbFace")->setCurrentIndex(1);
+  program.Control<QLineEdit>("txtGXOffset")->setText("4");
+  program.Click("cmdMake");
+  answers.path = In(dir, "ember.kavcreature");
+  program.Main().actSaveCreatureAs->trigger();
+
+  const QImage composed = kavtest::ComposedByTheConsole(program, {}, {"--creature", answers.path.toStdString()});
+  EXPECT_EQ(composed, program.Picture());
+}
+
 TEST(CreatureFilesWindowTest, ABadFileIsReportedAndChangesNothing) {
   kavtest::TempDir dir;
   SampleProgram program;

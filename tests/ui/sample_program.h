@@ -84,9 +84,12 @@ struct SampleProgram {
 
 // Runs the console program on the sample game and reads the picture it wrote.
 // The drawing order is the one of the window's program folder.
-inline QImage ComposedByTheConsole(SampleProgram& program, const std::vector<std::string>& partOptions) {
+// `extra` options go before the part options.
+inline QImage ComposedByTheConsole(SampleProgram& program, const std::vector<std::string>& partOptions,
+                                   const std::vector<std::string>& extra = {}) {
   TempDir dir;
   std::vector<std::string> args = {"compose", "--game", KAVELSTRUM_SAMPLE_DIR, "--data", program.programFolder.str()};
+  args.insert(args.end(), extra.begin(), extra.end());
   for (const std::string& option : partOptions) {
     args.push_back("--part");
     args.push_back(option);
