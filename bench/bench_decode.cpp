@@ -88,7 +88,7 @@ void BM_PlainCopy(benchmark::State& state) {
 void Decode(benchmark::State& state, const kav::PigmentList& pigments) {
   const std::vector<uint8_t>& runs = RunData();
   MemoryCanvas canvas;
-  canvas.ApplySizeMode(0, 0, kWidth, kHeight, 0, 0);
+  canvas.ApplySizeMode(0, 0, kWidth, kHeight, 0, 0, false);
   auto decode = [&] {
     kav::DecodeStatus status = kav::DecodeImageRuns(runs, 1, kWidth, kHeight, canvas, 0, 0, pigments);
     if (status != kav::DecodeStatus::Complete) state.SkipWithError("decoding failed");

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "render/composition.h"
@@ -25,15 +26,16 @@ class MemoryCanvas : public kav::CompositionTarget {
   bool PersistentImage() const override { return true; }
   void SetPersistentImage(bool) override {}
   void Erase() override { std::fill(pixels_.begin(), pixels_.end(), 0u); }
-  bool ApplySizeMode(int32_t left, int32_t top, int32_t right, int32_t bottom, double gx, double gy) override {
+  std::optional<kav::ErrorCode> ApplySizeMode(int32_t left, int32_t top, int32_t right, int32_t bottom, double gx,
+                                              double gy, bool) override {
     const int32_t w = right - left + static_cast<int32_t>(gx), h = bottom - top + static_cast<int32_t>(gy);
-    if (w < 0 || h < 0) return false;
+    if (w < 0 || h < 0) return kav::ErrorCode::InvalidProcedureCall;
     if (w != width_ || h != height_) {
       width_ = w;
       height_ = h;
       pixels_.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0u);
     }
-    return true;
+    return std::nullopt;
   }
   uint32_t* Data() { return pixels_.data(); }
   int32_t Width() const { return width_; }

@@ -127,6 +127,16 @@ void StderrLog::dLog(int32_t level, const std::string& message) {
   if (level <= maxLevel_ || (alsoShow_ && alsoShow_(level, message))) std::fprintf(stderr, "%s\n", message.c_str());
 }
 
+std::string HeldLog::FirstError() const {
+  for (const auto& [level, message] : lines_)
+    if (level == 1) return message;
+  return {};
+}
+
+void HeldLog::PassOn(LogSink& log) const {
+  for (const auto& [level, message] : lines_) log.dLog(level, message);
+}
+
 bool OptionValue(const std::vector<std::string>& args, size_t& i, std::string& name, std::string& value) {
   const std::string& arg = args[i];
   const size_t equals = arg.find('=');

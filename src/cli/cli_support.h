@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 #include <string_view>
 
@@ -89,6 +90,20 @@ class StderrLog : public LogSink {
  private:
   int32_t maxLevel_;
   std::function<bool(int32_t, const std::string&)> alsoShow_;
+};
+
+// Holds back the messages of one step (a loader, the sprite reader), so that the command can
+// report the step's failure in a line of its own, or pass the messages on when the step went.
+class HeldLog : public LogSink {
+ public:
+  void dLog(int32_t level, const std::string& message) override { lines_.emplace_back(level, message); }
+  // The first message of level 1; empty when there was none.
+  std::string FirstError() const;
+  // Hands every message held to `log`, in order.
+  void PassOn(LogSink& log) const;
+
+ private:
+  std::vector<std::pair<int32_t, std::string>> lines_;
 };
 
 }  // namespace kav::cli

@@ -8,6 +8,8 @@
 #include "cli/game_checks.h"
 #include "core/app_state.h"
 #include "core/context.h"
+#include "core/errors.h"
+#include "core/picture_limits.h"
 #include "datafiles/zorder_file.h"
 #include "gamedata/att_files.h"
 #include "output/canvas.h"
@@ -23,17 +25,9 @@ class NoLogWindow : public LogWindowControl {
   void ShowLogWindow() override {}
 };
 
-// Keeps the messages of a loader whose failure the command reports in a line of its own.
-class KeptLog : public LogSink {
- public:
-  void dLog(int32_t level, const std::string& message) override {
-    if (level == 1 && first.empty()) first = message;
-  }
-  std::string first;
-};
-
 // The canvas as the composition sizes and draws it, by the size mode of the options. A size
-// with no pixels (nothing measured, or an offset that eats the extent) is noted instead of set.
+// with no pixels (nothing measured, or an offset that eats the extent) is noted instead of set;
+// a size the canvas refuses (beyond the picture limit) is noted too.
 class ConsoleCanvasTarget : public CompositionTarget {
  public:
   ConsoleCanvasTarget(Canvas& canvas, const ComposeOptions& options) : canvas_(canvas), options_(options) {}
@@ -47,8 +41,8 @@ class ConsoleCanvasTarget : public CompositionTarget {
   void SetPersistentImage(bool on) override { canvas_.SetPersistentImage(on); }
   void Erase() override { canvas_.Erase(); }
 
-  bool ApplySizeMode(int32_t left, int32_t top, int32_t right, int32_t bottom, double globalX,
-                     double globalY) override {
+  std::optional<ErrorCode> ApplySizeMode(int32_t left, int32_t top, int32_t right, int32_t bottom, double globalX,
+                                         double globalY, bool) override {
     SizeModeInput input;
     input.Mode = options_.sizeMode;
     input.Extent = CanvasExtent{left, top, right, bottom};
@@ -64,15 +58,17 @@ class ConsoleCanvasTarget : public CompositionTarget {
     size = sizing.ToolTip;
     if (sizing.Width <= 0 || sizing.Height <= 0) {
       empty = true;
-      return true;
+      return std::nullopt;
     }
-    return canvas_.SetSize(sizing.Width, sizing.Height);
+    refused = canvas_.Resize(sizing.Width, sizing.Height);
+    return refused;
   }
 
-  bool sized = false;     // the draw pass was reached
-  bool measured = false;  // some visible part had pixels
-  bool empty = false;     // the size has no pixels
-  std::string size;       // "WxH"
+  bool sized = false;                // the draw pass was reached
+  bool measured = false;             // some visible part had pixels
+  bool empty = false;                // the size has no pixels
+  std::optional<ErrorCode> refused;  // why the canvas refused the size
+  std::string size;                  // "WxH"
 
  private:
   Canvas& canvas_;
@@ -103,11 +99,11 @@ int RunCompose(const ComposeOptions& options, const std::filesystem::path& progr
   if (!std::filesystem::is_regular_file(dataFolder / kZOrderFileName, error)) {
     return Fail(kExitFailed, std::string("compose: ") + kZOrderFileName + " not found in " + dataFolder.string());
   }
-  KeptLog zOrderLog;
+  HeldLog zOrderLog;
   Context zOrderContext{state, zOrderLog, services, logWindow, dataFolder};
   if (!LoadZOrder(zOrderContext)) {
     return Fail(kExitFailed, "compose: cannot read " + (dataFolder / kZOrderFileName).string() + " (" +
-                                 zOrderLog.first + ")");
+                                 zOrderLog.FirstError() + ")");
   }
   state.FatalError = false;
 
@@ -137,6 +133,11 @@ int RunCompose(const ComposeOptions& options, const std::filesystem::path& progr
   DrawNorn(options.parts, state, tables, target, environment);
 
   if (!target.sized) return Fail(kExitFailed, "compose: the composition ended before drawing; nothing written");
+  if (target.refused) {
+    return Fail(kExitFailed, ErrorMessage("compose", *target.refused, false) + ": no canvas of " + target.size +
+                                 " pixels (the limit is " + std::to_string(kMaxPictureSide) + " pixels a side and " +
+                                 std::to_string(kMaxPictureBytes >> 20) + " MiB); nothing written");
+  }
   if (target.empty) {
     return Fail(kExitFailed, target.measured ? "compose: nothing to draw: the picture would be " + target.size
                                              : std::string("compose: nothing to draw: no visible part has pixels"));

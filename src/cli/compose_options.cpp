@@ -55,8 +55,9 @@ const char* const kComposeHelp =
     "\n"
     "Exit status: 0 done (also when some sprite or attachment files were missing: they are logged\n"
     "and the picture is still written); 1 a folder or file could not be read or written, a breed is\n"
-    "not installed, there was nothing to draw, or drawing logged an error (what could be drawn is\n"
-    "still written); 2 the command line is wrong.\n";
+    "not installed, there was nothing to draw, the picture would be larger than any the program\n"
+    "makes (32767 pixels a side, 256 MiB of pixels), or drawing logged an error (what could be drawn\n"
+    "is still written); 2 the command line is wrong.\n";
 
 namespace {
 

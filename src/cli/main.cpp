@@ -17,6 +17,7 @@
 #include "cli/cli_support.h"
 #include "cli/compose_command.h"
 #include "cli/sprites_command.h"
+#include "core/errors.h"
 #include "core/file_lookup.h"
 #include "core/part_settings.h"
 #include "core/services.h"
@@ -28,6 +29,7 @@
 namespace {
 
 using kav::cli::Fail;
+using kav::cli::HeldLog;
 using kav::cli::kExitDone;
 using kav::cli::kExitFailed;
 using kav::cli::kExitUsage;
@@ -75,7 +77,8 @@ constexpr char kDecodeHelp[] =
     "The log messages of reading and drawing go to standard error.\n"
     "\n"
     "Exit status: 0 done; 1 the sprite file is missing or damaged (what could be drawn is still\n"
-    "written), the image does not exist, or FILE could not be written; 2 the command line is wrong.\n";
+    "written), the image does not exist or is larger than any picture the program makes (32767\n"
+    "pixels a side, 256 MiB of pixels), or FILE could not be written; 2 the command line is wrong.\n";
 
 int UsageError(const std::string& message) {
   return Fail(kExitUsage, "decode: " + message + " (see kavelstrum-cli decode --help)");
@@ -151,13 +154,22 @@ int Decode(const std::vector<std::string>& args) {
   StderrLog log(request.verbose ? 4 : 2);
   kav::SpriteHeader header;
   kav::SpriteIndex index;
-  kav::ReadImage(request.sprite, header, index, log);
+  HeldLog readLog;
+  kav::ReadImage(request.sprite, header, index, readLog);
   const int32_t image = *request.image;
   if (image < 0 || static_cast<size_t>(image) >= index.size()) {
+    readLog.PassOn(log);
     return Fail(kExitFailed, "decode: image " + std::to_string(image) + " out of range: " + request.sprite +
                                  " holds " + std::to_string(index.size()) + " images");
   }
   const kav::SpriteIndexEntry& entry = index[static_cast<size_t>(image)];
+  // An image the reader gave up on (a damaged index, an image beyond the picture limit) is
+  // reported by the reader's own error, in one line.
+  if ((entry.Width <= 0 || entry.Height <= 0) && !readLog.FirstError().empty()) {
+    return Fail(kExitFailed, "decode: image " + std::to_string(image) + " of " + request.sprite +
+                                 " could not be read: " + readLog.FirstError());
+  }
+  readLog.PassOn(log);
   if (entry.Width <= 0 || entry.Height <= 0) {
     return Fail(kExitFailed, "decode: image " + std::to_string(image) + " has no pixels (" +
                                  std::to_string(entry.Width) + "x" + std::to_string(entry.Height) + ")");
@@ -167,9 +179,9 @@ int Decode(const std::vector<std::string>& args) {
   kav::PartSettings settings;
   std::copy(request.pigments.begin(), request.pigments.end(), settings.Pigments.begin());
   kav::Canvas canvas;
-  if (!canvas.SetSize(entry.Width, entry.Height)) {
-    return Fail(kExitFailed, "decode: no memory for a canvas of " + std::to_string(entry.Width) + "x" +
-                                 std::to_string(entry.Height));
+  if (const std::optional<kav::ErrorCode> refused = canvas.Resize(entry.Width, entry.Height)) {
+    return Fail(kExitFailed, kav::ErrorMessage("decode", *refused, false) + ": no canvas of " +
+                                 std::to_string(entry.Width) + "x" + std::to_string(entry.Height) + " pixels");
   }
   canvas.Erase();
   kav::ShowImageFromDisk(request.sprite, header, entry, canvas, 0, 0, settings, log);

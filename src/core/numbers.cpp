@@ -1,10 +1,18 @@
 #include "core/numbers.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <system_error>
 
 namespace kav {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
 
 double LeadingNumber(std::string_view text) {
   size_t i = 0;
@@ -14,24 +22,24 @@ double LeadingNumber(std::string_view text) {
     negative = text[i] == '-';
     ++i;
   }
+  // Digits with at most one point, read as the double nearest to the decimal number they
+  // spell: "0.15625" is exactly 0.15625, not a sum of rounded tenths. No exponent, and no
+  // "inf" or "nan": the number is what the digits say.
+  const std::string_view digits = text.substr(i);
+  if (digits.empty() || !(IsDigit(digits[0]) || (digits[0] == '.' && digits.size() > 1 && IsDigit(digits[1]))))
+    return 0.0;
   double value = 0.0;
-  bool any = false;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-    value = value * 10.0 + (text[i] - '0');
-    any = true;
-    ++i;
+  const std::from_chars_result read =
+      std::from_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed);
+  if (read.ec == std::errc::result_out_of_range) {
+    // Too long a number for a double: beyond its largest value when a digit before the point is
+    // not 0, else below its smallest.
+    const std::string_view whole = digits.substr(0, digits.find('.'));
+    const bool huge = whole.find_first_not_of('0') != std::string_view::npos;
+    value = huge ? std::numeric_limits<double>::infinity() : 0.0;
+  } else if (read.ec != std::errc()) {
+    return 0.0;
   }
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    double scale = 0.1;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-      value += (text[i] - '0') * scale;
-      scale /= 10.0;
-      any = true;
-      ++i;
-    }
-  }
-  if (!any) return 0.0;
   return negative ? -value : value;
 }
 

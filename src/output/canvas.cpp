@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "core/atomic_file.h"
+#include "core/picture_limits.h"
 #include "output/picture_files.h"
 
 namespace kav {
@@ -26,21 +27,21 @@ QRgb Canvas::Underneath(int32_t x, int32_t y) const {
   return kBlack;
 }
 
-bool Canvas::SetSize(int32_t width, int32_t height) {
-  if (width < 0 || height < 0) return false;
+std::optional<ErrorCode> Canvas::Resize(int32_t width, int32_t height) {
+  if (std::optional<ErrorCode> fault = PictureSizeFault(width, height)) return fault;
   if (width == width_ && height == height_) {
     NotifyChanged();
-    return true;
+    return std::nullopt;
   }
   QImage next;
   std::vector<uint8_t> mask;
   if (width > 0 && height > 0) {
     next = QImage(width, height, QImage::Format_RGB32);
-    if (next.isNull()) return false;
+    if (next.isNull()) return ErrorCode::OutOfMemory;
     try {
       mask.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     } catch (const std::bad_alloc&) {
-      return false;
+      return ErrorCode::OutOfMemory;
     }
     // Black with the background over it, then what lies inside both sizes (drawn or not)
     // is taken over from the old picture, which already shows the same background there.
@@ -50,11 +51,12 @@ bool Canvas::SetSize(int32_t width, int32_t height) {
     for (int32_t y = 0; y < bgRows; ++y) {
       std::memcpy(next.scanLine(y), background_.constScanLine(y), static_cast<size_t>(bgColumns) * sizeof(QRgb));
     }
-    const int32_t keptRows = std::min(height, height_);
+    // A canvas 0 pixels wide or high has no picture and no mask to take anything from.
+    const int32_t keptRows = image_.isNull() ? 0 : std::min(height, height_);
     const int32_t keptColumns = std::min(width, width_);
     for (int32_t y = 0; y < keptRows; ++y) {
       std::memcpy(next.scanLine(y), image_.constScanLine(y), static_cast<size_t>(keptColumns) * sizeof(QRgb));
-      std::memcpy(&mask[static_cast<size_t>(y) * width], &drawn_[static_cast<size_t>(y) * width_],
+      std::memcpy(mask.data() + static_cast<size_t>(y) * width, drawn_.data() + static_cast<size_t>(y) * width_,
                   static_cast<size_t>(keptColumns));
     }
   }
@@ -63,7 +65,7 @@ bool Canvas::SetSize(int32_t width, int32_t height) {
   width_ = width;
   height_ = height;
   NotifyChanged();
-  return true;
+  return std::nullopt;
 }
 
 void Canvas::Erase() {
@@ -122,6 +124,7 @@ void Canvas::ClearBackground() {
 }
 
 void Canvas::PaintUndrawn() {
+  if (image_.isNull()) return;  // 0 pixels wide or high: nothing to paint
   for (int32_t y = 0; y < height_; ++y) {
     QRgb* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
     const uint8_t* drawn = &drawn_[static_cast<size_t>(y) * width_];

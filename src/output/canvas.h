@@ -14,10 +14,12 @@
 #include <QSize>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/atomic_file.h"
+#include "core/errors.h"
 #include "render/pixel_target.h"
 
 namespace kav {
@@ -55,9 +57,11 @@ class Canvas : public PixelTarget {
 
   int32_t Width() const { return width_; }
   int32_t Height() const { return height_; }
-  // New size in pixels (0 allowed). What was drawn inside both sizes stays. Negative sizes, or
-  // a size there is no memory for, are refused with false and change nothing.
-  bool SetSize(int32_t width, int32_t height);
+  // New size in pixels (0 allowed). What was drawn inside both sizes stays. Nothing when the
+  // size was set; else the error it was refused with, changing nothing: a negative size is an
+  // invalid call (5); a size beyond the picture limit (core/picture_limits.h), or one there is
+  // no memory for, is "Out of memory" (7).
+  std::optional<ErrorCode> Resize(int32_t width, int32_t height);
 
   // Removes everything drawn; the background picture stays.
   void Erase();

@@ -11,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include "core/picture_limits.h"
+
 #ifdef KAVELSTRUM_HAVE_LIBWMF
 extern "C" {
 #include <libwmf/api.h>
@@ -25,8 +27,9 @@ namespace {
 // Larger files are no pictures anyone puts behind a creature; refusing them keeps a damaged or
 // hostile file from taking the machine's memory.
 constexpr std::uintmax_t kMaxPictureFileBytes = 256u * 1024u * 1024u;
-// A metafile names its own size; one that asks for more pixels than this is refused.
-constexpr uint64_t kMaxMetafilePixels = 32u * 1024u * 1024u;
+// A metafile names its own size. libwmf draws it into a buffer of its own before it is copied
+// twice (with and without transparency), so it is held to half the pixels of the picture limit.
+constexpr uint64_t kMaxMetafilePixels = kMaxPictureBytes / 4 / 2;
 constexpr double kScreenDotsPerInch = 96.0;
 // libwmf's device coordinates are points (1/72 inch).
 constexpr double kPointsPerPixel = 72.0 / kScreenDotsPerInch;
@@ -100,7 +103,10 @@ class MetafilePlayer {
     if (wmf_display_size(api_, &width, &height, kScreenDotsPerInch, kScreenDotsPerInch) != wmf_E_None) {
       return std::nullopt;
     }
-    if (width == 0 || height == 0 || uint64_t{width} * height > kMaxMetafilePixels) return std::nullopt;
+    if (width == 0 || height == 0 || !PictureWithinLimit(width, height) ||
+        uint64_t{width} * height > kMaxMetafilePixels) {
+      return std::nullopt;
+    }
 
     // The whole frame of the metafile goes onto the image, not only the part that is drawn on.
     wmfD_Rect frame;
@@ -175,8 +181,13 @@ std::optional<QImage> LoadPicture(const std::string& path) {
   QImageReader reader(&buffer);
   reader.setDecideFormatFromContent(true);
   reader.setAutoTransform(false);
+  // A picture beyond the limit is refused by the size its header gives, before its pixels are
+  // read; should a reader not tell the size, the picture read is measured before it is widened
+  // to 32-bit pixels.
+  const QSize size = reader.size();
+  if (size.isValid() && !PictureWithinLimit(size.width(), size.height())) return std::nullopt;
   QImage picture = reader.read();
-  if (picture.isNull()) return std::nullopt;
+  if (picture.isNull() || !PictureWithinLimit(picture.width(), picture.height())) return std::nullopt;
   QImage opaque = Opaque(picture);
   if (opaque.isNull()) return std::nullopt;
   return opaque;

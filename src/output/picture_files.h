@@ -12,7 +12,7 @@ namespace kav {
 
 // The picture in the file at `path`, at its natural size in pixels. The type is told by the
 // file's content, not by its name. Nothing when the file is missing, unreadable, of an unknown
-// type or damaged.
+// type or damaged, or when the picture is beyond the picture limit (core/picture_limits.h).
 std::optional<QImage> LoadPicture(const std::string& path);
 
 // A Windows metafile (placeable or not) rendered onto an image of the metafile's own size.

@@ -27,25 +27,24 @@ int32_t ScrollMaximum(double size, double viewport) {
 CanvasSizing SizeModeRule(const SizeModeInput& input) {
   CanvasSizing sizing;
   switch (input.Mode) {
-    case SizeMode::Automatic: {
-      const double extentWidth = static_cast<double>(input.Extent.Right) - input.Extent.Left;
-      const double extentHeight = static_cast<double>(input.Extent.Bottom) - input.Extent.Top;
-      sizing.Width = WholePixels(extentWidth + input.GlobalXOffset);
-      sizing.Height = WholePixels(extentHeight + input.GlobalYOffset);
+    case SizeMode::Automatic:
+      sizing.W = static_cast<double>(input.Extent.Right) - input.Extent.Left + input.GlobalXOffset;
+      sizing.H = static_cast<double>(input.Extent.Bottom) - input.Extent.Top + input.GlobalYOffset;
       break;
-    }
     case SizeMode::Background:
-      sizing.Width = input.bgXSize;
-      sizing.Height = input.bgYSize;
+      sizing.W = input.bgXSize;
+      sizing.H = input.bgYSize;
       break;
     case SizeMode::Custom:
-      sizing.Width = WholePixels(LeadingNumber(input.CustomXText));
-      sizing.Height = WholePixels(LeadingNumber(input.CustomYText));
+      sizing.W = LeadingNumber(input.CustomXText);
+      sizing.H = LeadingNumber(input.CustomYText);
       break;
   }
-  sizing.ToolTip = std::to_string(sizing.Width) + "x" + std::to_string(sizing.Height);
-  sizing.Scroll.X = ScrollMaximum(sizing.Width, input.ViewportWidth);
-  sizing.Scroll.Y = ScrollMaximum(sizing.Height, input.ViewportHeight);
+  sizing.Width = WholePixels(sizing.W);
+  sizing.Height = WholePixels(sizing.H);
+  sizing.ToolTip = NumberText(sizing.W) + "x" + NumberText(sizing.H);
+  sizing.Scroll.X = ScrollMaximum(sizing.W, input.ViewportWidth);
+  sizing.Scroll.Y = ScrollMaximum(sizing.H, input.ViewportHeight);
   return sizing;
 }
 

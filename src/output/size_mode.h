@@ -40,12 +40,16 @@ struct ScrollMaxima {
 };
 
 struct CanvasSizing {
-  // The canvas's new size in whole pixels. It is negative when the extent is (a view where
-  // nothing was measured); the canvas then refuses it.
+  // The size as the rule computes it: a typed width of 21.5 stays 21.5 here.
+  double W = 0;
+  double H = 0;
+  // The canvas's new size in whole pixels: W and H rounded half to even, held to the 32-bit
+  // range. It is negative when the extent is (a view where nothing was measured); the canvas
+  // then refuses it.
   int32_t Width = 0;
   int32_t Height = 0;
-  std::string ToolTip;  // "WxH", for example "120x95"
-  ScrollMaxima Scroll;
+  std::string ToolTip;  // W "x" H as computed, for example "120x95" or "21.5x40"
+  ScrollMaxima Scroll;  // from W and H
 };
 
 // A scroll bar's maximum for a picture `size` pixels long in a viewport `viewport` pixels

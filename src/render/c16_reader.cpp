@@ -7,6 +7,7 @@
 
 #include "core/errors.h"
 #include "core/file_lookup.h"
+#include "core/picture_limits.h"
 #include "render/file_bytes.h"
 
 namespace kav {
@@ -28,22 +29,23 @@ void LogError(LogSink& log, ErrorCode code, const std::string& path) {
   log.dLog(1, "InitGraph: I was working with " + path);
 }
 
-// Reads one index record at `pos`, advancing it; nothing when the file ends inside the record.
-std::optional<SpriteIndexEntry> ReadRecord(std::span<const uint8_t> bytes, size_t& pos) {
-  if (bytes.size() - pos < kRecordFixedSize) return std::nullopt;
-  SpriteIndexEntry entry;
+// Reads one index record at `pos` into `entry`, advancing `pos`. The error when the file ends
+// inside the record, or when the image is larger than any picture the program makes.
+std::optional<ErrorCode> ReadRecord(std::span<const uint8_t> bytes, size_t& pos, SpriteIndexEntry& entry) {
+  if (bytes.size() - pos < kRecordFixedSize) return ErrorCode::InputPastEndOfFile;
   entry.DataOffset = static_cast<int32_t>(U32(bytes, pos));
   entry.Width = static_cast<int16_t>(U16(bytes, pos + 4));
   entry.Height = static_cast<int16_t>(U16(bytes, pos + 6));
   pos += kRecordFixedSize;
+  if (!PictureWithinLimit(entry.Width, entry.Height)) return ErrorCode::OutOfMemory;
   if (entry.Height > 1) {
     // The row table is sized by the bytes that are really there before anything is allocated.
     size_t rows = static_cast<size_t>(entry.Height) - 1;
-    if ((bytes.size() - pos) / 4 < rows) return std::nullopt;
+    if ((bytes.size() - pos) / 4 < rows) return ErrorCode::InputPastEndOfFile;
     entry.RowOffsets.resize(rows);
     for (size_t k = 0; k < rows; ++k, pos += 4) entry.RowOffsets[k] = static_cast<int32_t>(U32(bytes, pos));
   }
-  return entry;
+  return std::nullopt;
 }
 
 std::string UpperHex(uint16_t value) {
@@ -70,12 +72,12 @@ void ReadImageFromBytes(std::span<const uint8_t> bytes, const std::string& path,
   index.assign(static_cast<size_t>(header.ImageCount), SpriteIndexEntry{});
   size_t pos = kHeaderSize;
   for (SpriteIndexEntry& slot : index) {
-    std::optional<SpriteIndexEntry> entry = ReadRecord(bytes, pos);
-    if (!entry) {
-      LogError(log, ErrorCode::InputPastEndOfFile, path);
+    SpriteIndexEntry entry;
+    if (std::optional<ErrorCode> fault = ReadRecord(bytes, pos, entry)) {
+      LogError(log, *fault, path);
       return;
     }
-    slot = std::move(*entry);
+    slot = std::move(entry);
   }
 
   uint16_t terminator = U16(bytes, bytes.size() - 2);

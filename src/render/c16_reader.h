@@ -33,7 +33,8 @@ using SpriteIndex = std::vector<SpriteIndexEntry>;
 
 // Reads the header and index of the sprite file at `path` (found without regard to case).
 // A missing file logs "InitGraph: <path> not found" at level 4 and changes nothing. A file
-// that ends inside the header or the index, or has a negative image count, logs
+// that ends inside the header or the index, has a negative image count, or lists an image larger
+// than any picture the program makes (core/picture_limits.h; "Error 7:Out of memory"), logs
 // "InitGraph: Error N:description" and "InitGraph: I was working with <path>" at level 1;
 // the records read before the fault are kept and the rest of the index is zeroed entries.
 // An image one row high has an empty row table. A closing word that is not zero is logged as a

@@ -192,9 +192,8 @@ class Composer {
     if (Stop(Store(-static_cast<int64_t>(top_), originY_))) return;
     env_.progress.SetValue(0);
     env_.progress.SetMax(lastSlot_ < 1 ? 1 : lastSlot_);
-    const bool sized = canvas_.ApplySizeMode(left_, top_, right_, bottom_, globals_.GlobalXOffset,
-                                             globals_.GlobalYOffset);
-    if (Stop(sized ? kDone : Fault(ErrorCode::InvalidProcedureCall))) return;
+    Stop(canvas_.ApplySizeMode(left_, top_, right_, bottom_, globals_.GlobalXOffset, globals_.GlobalYOffset,
+                               lenient_));
   }
 
   void SlotSteps(int32_t slot) {

@@ -12,9 +12,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/app_state.h"
+#include "core/errors.h"
 #include "core/part_settings.h"
 #include "core/services.h"
 #include "render/c16_reader.h"
@@ -56,11 +58,13 @@ class CompositionTarget : public PixelTarget {
  public:
   // Removes everything drawn, leaving the background.
   virtual void Erase() = 0;
-  // The size-mode rule for the extent (left, top, right, bottom) and the global offsets: the
-  // canvas's size, tool tip and scroll maxima. False when the size cannot be set (for example
-  // negative), which is an error of the step that applies it.
-  virtual bool ApplySizeMode(int32_t left, int32_t top, int32_t right, int32_t bottom, double globalX,
-                             double globalY) = 0;
+  // The size-mode rule for the extent (left, top, right, bottom) and the global offsets, in its
+  // three steps: the canvas's size, its tool tip, the scroll maxima. Only the first can fail: a
+  // negative size is an invalid call (5), a picture beyond the program's limit
+  // (core/picture_limits.h) "Out of memory" (7). Lenient, a failed size is skipped and the tool
+  // tip and maxima are still set; strict, it ends the rule there. Gives the error, if any.
+  virtual std::optional<ErrorCode> ApplySizeMode(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                                 double globalX, double globalY, bool lenient) = 0;
 };
 
 struct CompositionEnvironment {
@@ -79,11 +83,11 @@ struct CompositionEnvironment {
 // lets pending events run after each.
 //
 // Errors (a breed, digit and age without an attachment set, an attachment line or image outside
-// the tables, a view outside the drawing order, a canvas size that cannot be set): the
-// composition starts strict, where an error logs "DrawNorn: Error N:description" at level 1 and
-// ends it, what was drawn staying. A visible part switches to lenient once it is placed; there a
-// failing step is skipped and every value keeps what it held. The draw pass turns strict again
-// after each part it draws.
+// the tables, a view outside the drawing order, a canvas size that cannot be set, negative or
+// beyond the picture limit): the composition starts strict, where an error logs
+// "DrawNorn: Error N:description" at level 1 and ends it, what was drawn staying. A visible part
+// switches to lenient once it is placed; there a failing step is skipped and every value keeps
+// what it held. The draw pass turns strict again after each part it draws.
 void DrawNorn(const PartSettingsTableType& settings, const AppState& state, RenderTables& tables,
               CompositionTarget& canvas, const CompositionEnvironment& env);
 

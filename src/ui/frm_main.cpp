@@ -1,8 +1,10 @@
 #include "ui/frm_main.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QHash>
 #include <QHeaderView>
@@ -322,7 +324,16 @@ void frmMain::closeEvent(QCloseEvent* event) {
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == ui_->txtC2Dir && event->type() == QEvent::FocusOut) emit gameFolderBoxLeft();
+  if (watched == ui_->txtC2Dir && event->type() == QEvent::FocusOut) {
+    // The box loses the focus only to another control: its own context menu and the window
+    // losing activation take the focus for a while and give it back.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    const QWidget* now = QApplication::focusWidget();
+    if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && now != nullptr &&
+        now != ui_->txtC2Dir) {
+      emit gameFolderBoxLeft();
+    }
+  }
   return QWidget::eventFilter(watched, event);
 }
 

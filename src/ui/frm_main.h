@@ -14,8 +14,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/catalogue.h"
+#include "core/errors.h"
 #include "core/part_settings.h"
 #include "output/size_mode.h"
 #include "ui/caption_progress_bar.h"
@@ -102,8 +104,9 @@ class frmMain : public QWidget {
   // Inner size of the viewport picBlank in pixels.
   QSize ViewportInnerSize() const;
   // The size mode rule of a composition for the creature's extent: the canvas's size, tool tip
-  // and the scroll maxima. False (and nothing changed) when the canvas refuses the size.
-  bool ApplySizeMode(const CanvasExtent& extent);
+  // and the scroll maxima. Gives the error when the canvas refuses the size; lenient, the tool
+  // tip and maxima are set all the same, strict, nothing changes.
+  std::optional<ErrorCode> ApplySizeMode(const CanvasExtent& extent, bool lenient);
   void cmdLoad_Click();
   void cmdSave_Click();
   void cmdClear_Click();
@@ -111,7 +114,8 @@ class frmMain : public QWidget {
   void hscY_Change(int value);
 
  signals:
-  // The game folder box txtC2Dir lost the focus.
+  // The game folder box txtC2Dir lost the focus to another control of the window (not to its
+  // context menu, nor to another window or program).
   void gameFolderBoxLeft();
   // The window is being closed; the owner runs the shutdown from here.
   void unloading();

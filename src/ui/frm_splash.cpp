@@ -1,5 +1,6 @@
 #include "ui/frm_splash.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -18,6 +19,14 @@ frmSplash::frmSplash(QWidget* parent)
 frmSplash::~frmSplash() = default;
 
 CaptionProgressBar& frmSplash::Progress() { return *ui_->pbProgress; }
+
+void frmSplash::closeEvent(QCloseEvent* event) {
+  if (!LoadRunning || LoadRunning()) {
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
+}
 
 void frmSplash::ShowCentred() {
   if (QScreen* screen = QGuiApplication::primaryScreen()) {

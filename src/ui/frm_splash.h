@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "ui/caption_progress_bar.h"
@@ -22,6 +23,13 @@ class frmSplash : public QWidget {
   CaptionProgressBar& Progress();
   // Centres the window on the screen and shows it, modeless.
   void ShowCentred();
+
+  // Whether the load sequence is running; while it is, the window cannot be closed (it has no
+  // close box, and Alt+F4 is ignored too). Unset: always running.
+  std::function<bool()> LoadRunning;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   std::unique_ptr<Ui::frmSplash> ui_;

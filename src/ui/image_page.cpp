@@ -71,7 +71,7 @@ SizeMode frmMain::CurrentSizeMode() const {
 
 QSize frmMain::ViewportInnerSize() const { return ui_->picBlank->contentsRect().size(); }
 
-bool frmMain::ApplySizeMode(const CanvasExtent& extent) {
+std::optional<ErrorCode> frmMain::ApplySizeMode(const CanvasExtent& extent, bool lenient) {
   const GlobalSettings global = ReadGlobalSettings();
   const QSize viewport = ViewportInnerSize();
   SizeModeInput input;
@@ -86,11 +86,12 @@ bool frmMain::ApplySizeMode(const CanvasExtent& extent) {
   input.ViewportWidth = viewport.width();
   input.ViewportHeight = viewport.height();
   const CanvasSizing sizing = SizeModeRule(input);
-  if (!GetCanvas().SetSize(sizing.Width, sizing.Height)) return false;
+  const std::optional<ErrorCode> refused = GetCanvas().Resize(sizing.Width, sizing.Height);
+  if (refused && !lenient) return refused;
   ui_->picImage->setToolTip(QString::fromStdString(sizing.ToolTip));
   ui_->hscX->setMaximum(sizing.Scroll.X);
   ui_->hscY->setMaximum(sizing.Scroll.Y);
-  return true;
+  return refused;
 }
 
 void frmMain::cmdLoad_Click() {

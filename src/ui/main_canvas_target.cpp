@@ -19,9 +19,10 @@ void MainCanvasTarget::SetPersistentImage(bool on) { window_.GetCanvas().SetPers
 
 void MainCanvasTarget::Erase() { window_.GetCanvas().Erase(); }
 
-bool MainCanvasTarget::ApplySizeMode(int32_t left, int32_t top, int32_t right, int32_t bottom, double, double) {
+std::optional<ErrorCode> MainCanvasTarget::ApplySizeMode(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                                         double, double, bool lenient) {
   // The window reads the global offsets from its own boxes, as the composition did.
-  return window_.ApplySizeMode(CanvasExtent{left, top, right, bottom});
+  return window_.ApplySizeMode(CanvasExtent{left, top, right, bottom}, lenient);
 }
 
 }  // namespace kav

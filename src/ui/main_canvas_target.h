@@ -17,8 +17,8 @@ class MainCanvasTarget : public CompositionTarget {
   bool PersistentImage() const override;
   void SetPersistentImage(bool on) override;
   void Erase() override;
-  bool ApplySizeMode(int32_t left, int32_t top, int32_t right, int32_t bottom, double globalX,
-                     double globalY) override;
+  std::optional<ErrorCode> ApplySizeMode(int32_t left, int32_t top, int32_t right, int32_t bottom, double globalX,
+                                         double globalY, bool lenient) override;
 
  private:
   frmMain& window_;

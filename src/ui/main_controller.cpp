@@ -86,7 +86,12 @@ void MainController::ConnectCommands() {
 }
 
 ProgressBar& MainController::ShowSplash() {
-  if (!splash_) splash_ = std::make_unique<frmSplash>();
+  if (!splash_) {
+    splash_ = std::make_unique<frmSplash>();
+    // The splash stays while the load runs; it outlives the load only when a fatal error
+    // stopped it.
+    splash_->LoadRunning = [this] { return !state_.FatalError; };
+  }
   splash_->ShowCentred();
   return splash_->Progress();
 }
@@ -189,7 +194,7 @@ void MainController::ShowGameFolder(const std::string& folder) {
 }
 
 void MainController::SetUpMainWindow(const std::string& caption) {
-  main_->GetCanvas().SetSize(1, 1);
+  main_->GetCanvas().Resize(1, 1);
   main_->setWindowTitle(QString::fromStdString(caption));
 }
 
@@ -257,7 +262,9 @@ void MainController::MainWindowUnloading() {
 void MainController::txtC2Dir_LostFocus() {
   QLineEdit* box = main_->ui()->txtC2Dir;
   GameFolderBoxResult result = GameFolderBoxLostFocus(box->text().toStdString(), state_, log_);
-  box->setText(QString::fromStdString(result.boxText));
+  // Setting even the same text would move the cursor and drop the selection and undo history.
+  const QString boxText = QString::fromStdString(result.boxText);
+  if (box->text() != boxText) box->setText(boxText);
   if (result.changed) main_->SetGameFolderBoxError(result.error);
   if (result.beep) services_.Beep();
 }

@@ -11,6 +11,7 @@
 #include "cli/compose_options.h"
 #include "datafiles/creature_file.h"
 #include "cli_run.h"
+#include "support/sample_creature.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -344,6 +345,17 @@ TEST(CliComposeTest, TheDrawingOrderComesFromTheDataFolder) {
   EXPECT_EQ(broken.run.err.find('\n'), broken.run.err.size() - 1) << "one line: " << broken.run.err;
 }
 
+TEST(CliComposeTest, AnAttachmentPointFarAwayIsRefusedAsOutOfMemory) {
+  ComposeRun c;
+  const std::filesystem::path game = c.dir.path() / "far";
+  kavtest::CopySampleGameWithAFarJoint(kSampleGame, game);
+  const Picture far = c.Compose({}, "far.png", game);
+  EXPECT_EQ(far.run.status, 1);
+  EXPECT_NE(far.run.err.find("compose: Error 7:Out of memory: no canvas of "), std::string::npos) << far.run.err;
+  EXPECT_EQ(far.run.err.find('\n'), far.run.err.size() - 1) << "one line: " << far.run.err;
+  EXPECT_FALSE(std::filesystem::exists(c.dir.path() / "far.png"));
+}
+
 TEST(CliComposeTest, BadInputGivesOneLineAndANonZeroExit) {
   ComposeRun c;
   const std::string out = (c.dir.path() / "never.png").string();
@@ -379,6 +391,8 @@ TEST(CliComposeTest, BadInputGivesOneLineAndANonZeroExit) {
       {{"--offset", "-500,0"}, 1, "nothing to draw"},
       {{"--background", (c.dir.path() / "none.bmp").string()}, 1, "background picture"},
       {{"--creature", (c.dir.path() / "none.kavcreature").string()}, 1, "Could not read none.kavcreature"},
+      {{"--size", "custom:30045x30040"}, 1, "Error 7:Out of memory: no canvas of 30045x30040 pixels"},
+      {{"--size", "custom:32768x1"}, 1, "Error 7:Out of memory: no canvas of 32768x1 pixels"},
   };
   for (const Case& k : cases) {
     std::vector<std::string> args = {"compose", "--game", game, "--out", out};

@@ -187,6 +187,27 @@ TEST(CliDecodeTest, ADamagedImageIsLoggedDrawnAsFarAsItGoesAndFails) {
   EXPECT_EQ(image.pixel(0, 0), qRgb(200, 0, 0));
 }
 
+TEST(CliDecodeTest, AnImageBeyondThePictureLimitIsRefusedAsOutOfMemory) {
+  // 32767 x 32767 pixels claimed by a file of some 130 KB (the row table is all there is).
+  TempDir dir;
+  kavtest::C16Builder huge(true);
+  huge.AddImage({{Pixel565(8, 8, 8)}}).AddRawImage(32767, 32767, {});
+  const std::string sprite = huge.WriteTo(dir.path() / "huge.c16").string();
+  const std::string out = (dir.path() / "huge.png").string();
+
+  const CliRun refused = RunCli(dir, {"decode", sprite, "--image", "1", "--out", out});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "kavelstrum-cli: decode: image 1 of " + sprite +
+                             " could not be read: InitGraph: Error 7:Out of memory\n");
+  EXPECT_FALSE(std::filesystem::exists(out));
+
+  // The image before it was read and is drawn; the reader's error is still reported.
+  const CliRun first = RunCli(dir, {"decode", sprite, "--image", "0", "--out", out});
+  EXPECT_EQ(first.status, 1);
+  EXPECT_NE(first.err.find("InitGraph: Error 7:Out of memory\n"), std::string::npos) << first.err;
+  EXPECT_EQ(Picture(out, "PNG").size(), QSize(1, 1));
+}
+
 TEST(CliDecodeTest, HelpDocumentsEveryOption) {
   TempDir dir;
   const CliRun decode = RunCli(dir, {"decode", "--help"});

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "core/settings_store.h"
 
 namespace kav {
@@ -12,8 +15,31 @@ TEST(LeadingNumberTest, ReadsTheNumberATextBeginsWith) {
       {"12px", 12},  {"", 0},        {"abc", 0},     {"  -3.5x", -3.5}, {"+7", 7},
       {".5", 0.5},   {"007", 7},     {"1.5", 1.5},   {"-", 0},          {"12 34", 12},
       {"\t42", 42},  {"3.", 3},      {"x12", 0},     {"-0.25", -0.25},  {"128", 128},
+      {".", 0},      {"-.5", -0.5},  {"+-5", 0},     {"1e5", 1},        {"0x12", 0},
+      {"inf", 0},    {"nan", 0},     {"1.2.3", 1.2}, {"..5", 0},
   };
-  for (const auto& [text, expected] : cases) EXPECT_DOUBLE_EQ(LeadingNumber(text), expected) << '"' << text << '"';
+  for (const auto& [text, expected] : cases) EXPECT_EQ(LeadingNumber(text), expected) << '"' << text << '"';
+}
+
+TEST(LeadingNumberTest, IsTheCorrectlyRoundedValueOfTheDigits) {
+  // Each is the double nearest to the decimal number; adding up rounded tenths, hundredths, ...
+  // misses some of them by one unit in the last place.
+  const std::pair<const char*, double> cases[] = {
+      {"0.15625", 0.15625}, {"0.65625", 0.65625}, {"1.15625", 1.15625}, {"1.78125", 1.78125},
+      {"0.1", 0.1},         {"0.3", 0.3},         {"-2.675", -2.675},   {"123456.789", 123456.789},
+      {"0.0000001", 1e-7},  {"9007199254740993", 9007199254740992.0},  // halfway: to the even one
+      {"3.14159265358979323846264338327950288", 3.141592653589793},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(LeadingNumber(text), expected) << '"' << text << '"';
+}
+
+TEST(LeadingNumberTest, NumbersBeyondADoubleGoToInfinityOrZero) {
+  const std::string huge = "1" + std::string(400, '0');
+  const std::string tiny = "0." + std::string(400, '0') + "1";
+  EXPECT_EQ(LeadingNumber(huge), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(LeadingNumber("-" + huge + ".5x"), -std::numeric_limits<double>::infinity());
+  EXPECT_EQ(LeadingNumber(tiny), 0.0);
+  EXPECT_EQ(LeadingInt32(huge), INT32_MAX);
 }
 
 TEST(RoundHalfEvenTest, HalvesGoToTheEvenNeighbour) {

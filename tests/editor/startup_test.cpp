@@ -80,7 +80,15 @@ class FakeHost : public StartupHost {
 
   void Note(const std::string& event) { events.push_back(event); }
   std::vector<std::string> events;
-  FakeProgressBar splash;
+  // The splash's bar; its captions go into the events too, as "caption <text>".
+  struct SplashBar : FakeProgressBar {
+    explicit SplashBar(FakeHost& owner) : host(owner) {}
+    void SetCaption(const std::string& text) override {
+      host.Note("caption " + text);
+      FakeProgressBar::SetCaption(text);
+    }
+    FakeHost& host;
+  } splash{*this};
   std::deque<std::optional<std::string>> answers;
   std::vector<std::string> asked;
   bool autoSet = false, autoRedraw = false, mainVisible = false, popup = true, useCache = true;
@@ -98,6 +106,21 @@ class FakeHost : public StartupHost {
     void PanelsRefreshed() override {}
   } editorHost;
   FakeServices editorServices;
+};
+
+// Records every message and puts those of levels 0 to 2 into the host's events as "log <text>",
+// so that what the windows were asked, the log and the captions read as one sequence.
+class TimelineLog : public LogSink {
+ public:
+  TimelineLog(RecordingLog& log, FakeHost& host) : log_(log), host_(host) {}
+  void dLog(int32_t level, const std::string& message) override {
+    log_.dLog(level, message);
+    if (level <= 2) host_.Note("log " + message);
+  }
+
+ private:
+  RecordingLog& log_;
+  FakeHost& host_;
 };
 
 class StartupTest : public ::testing::Test {
@@ -119,7 +142,12 @@ class StartupTest : public ::testing::Test {
   Startup Make(StartupOptions options = {}) {
     if (options.defaultC3Dir.empty()) options.defaultC3Dir = (nowhere.path() / "Creatures 3").string();
     options.programFolder = programFolder.path();
-    return Startup(state, host, store, log, services, options);
+    return Startup(state, host, store, timeline, services, options);
+  }
+  // The events from the first one equal to `from` on.
+  std::vector<std::string> EventsFrom(const std::string& from) const {
+    auto start = std::find(host.events.begin(), host.events.end(), from);
+    return std::vector<std::string>(start, host.events.end());
   }
 
   TempDir game, nowhere, programFolder;
@@ -128,6 +156,7 @@ class StartupTest : public ::testing::Test {
   FakeHost host;
   MemorySettingsStore store;
   RecordingLog log;
+  TimelineLog timeline{log, host};
   FakeServices services;
 };
 
@@ -368,6 +397,99 @@ TEST_F(StartupTest, RescanSavesClearsTheCountsAndLoadsAgainHonouringTheGreenBoxe
   EXPECT_FALSE(thigh.Visible) << "an unchecked group keeps its value";
   EXPECT_EQ(thigh.Pose, 0);
   EXPECT_EQ(thigh.XOffset, 0);
+}
+
+// What the windows are asked, the log lines of levels 0 to 2 and the splash's captions, in one
+// sequence: a first load (searching for breeds, reading every attachment file), a second load
+// from the saved caches, a rescan and the shutdown.
+TEST_F(StartupTest, LoadRescanAndShutdownRunAsOneSequence) {
+  const std::string rule(55, '-');
+  const std::vector<std::string> loadStart = {
+      "ShowSplash", "SelectFirstHair", "PanelOrigins", "ResetRenderTables", "SetUseCache", "ClearLogList",
+      "UnloadFolderDialogs", "LoadLogSettings", "ShowGameFolder", "log " + rule, "log Kavelstrum 1.0.21 beta",
+      "log " + rule, "SetUpMainWindow", "ResetPanels", "log General init", "SelectAgeAndFace", "GenerateTree",
+      "log Loading positions", "ShowPoseList", "ShowBreedList", "log Loading pigmenting presets",
+      "log Loading breeds", "log Loading ZOrder", "caption Detecting installed breeds"};
+  const std::vector<std::string> loadEnd = {"UnloadSplash", "SelectFirstTreeNode", "ShowMainWindow", "log Init done"};
+  auto load = [&](std::vector<std::string> middle, bool firstLoad) {
+    std::vector<std::string> events = loadStart;
+    if (!firstLoad) events.erase(std::find(events.begin(), events.end(), "PanelOrigins"));
+    events.insert(events.end(), middle.begin(), middle.end());
+    events.insert(events.end(), loadEnd.begin(), loadEnd.end());
+    return events;
+  };
+  const std::vector<std::string> searchAndRead = {"log Searching for breeds",  "ShowBreedList",
+                                                  "caption Loading ATT files", "log Loading ATTs",
+                                                  "caption Saving data",       "log Writing ATT data"};
+  const std::vector<std::string> saveAll = {"log Saving ZOrder", "log Saving breed names", "ShowBreedList",
+                                            "log Saving breed list", "log Saving settings"};
+
+  store.SaveSetting("Config", "C3Dir", good);
+  Make().Load();
+  EXPECT_EQ(host.events, load(searchAndRead, true));
+
+  // A second start with the installation unchanged uses both caches.
+  AppState second;
+  host.events.clear();
+  Startup again(second, host, store, timeline, services,
+                {.defaultC3Dir = "", .gameDirOverride = std::nullopt, .programFolder = programFolder.path()});
+  again.Load();
+  EXPECT_EQ(host.events, load({"log Using saved breed list", "ShowBreedList", "caption Loading ATT files",
+                               "log Using saved ATT data"},
+                              true));
+
+  // The rescan saves, unloads the windows between its two log lines, then the log window, and
+  // loads again with both counts cleared.
+  host.events.clear();
+  again.Rescan();
+  std::vector<std::string> rescan = {"FlushImageCache"};
+  rescan.insert(rescan.end(), saveAll.begin(), saveAll.end());
+  for (const char* event : {"log Rescan: Unloading...", "UnloadWindowsForRescan", "log Rescan: Restarting...",
+                            "UnloadLogWindow", "HideMainWindow"})
+    rescan.push_back(event);
+  const std::vector<std::string> reload = load(searchAndRead, false);
+  rescan.insert(rescan.end(), reload.begin(), reload.end());
+  EXPECT_EQ(host.events, rescan);
+
+  // The shutdown: save, unload the other windows, "Terminating", the log window last.
+  host.events.clear();
+  again.Shutdown();
+  std::vector<std::string> shutdown = saveAll;
+  for (const char* event : {"UnloadWindowsForShutdown", "log Terminating", "UnloadLogWindow"}) shutdown.push_back(event);
+  EXPECT_EQ(host.events, shutdown);
+}
+
+TEST_F(StartupTest, SaveAllGoesOnAfterAWriterFails) {
+  store.SaveSetting("Config", "C3Dir", good);
+  Startup startup = Make();
+  startup.Load();
+  ASSERT_TRUE(state.InitDone);
+  // The breed names file cannot be replaced: a folder of that name stands in its place.
+  const std::filesystem::path names = programFolder.path() / "breeds.txt";
+  const std::filesystem::path breedList = programFolder.path() / "det_breed.txt";
+  std::filesystem::remove(names);
+  std::filesystem::create_directory(names);
+  std::filesystem::remove(breedList);
+  store.SaveSetting("Config", "C3Dir", "elsewhere");
+  state.ZOrderTable[3][0] = 16;
+  log.lines.clear();
+
+  startup.SaveAll();
+  std::vector<std::string> texts = log.Texts();
+  const auto at = [&](const std::string& prefix) {
+    return std::find_if(texts.begin(), texts.end(), [&](const std::string& t) { return t.starts_with(prefix); }) -
+           texts.begin();
+  };
+  EXPECT_EQ(log.CountStartingWith("SaveBreedNames: Error "), 1);
+  EXPECT_EQ(log.CountStartingWith("Saving "), 4) << "every stage ran";
+  EXPECT_LT(at("Saving breed names"), at("SaveBreedNames: Error "));
+  EXPECT_LT(at("SaveBreedNames: Error "), at("Saving breed list"));
+  EXPECT_LT(at("Saving breed list"), at("Saving settings"));
+  EXPECT_TRUE(std::filesystem::is_directory(names));
+  EXPECT_TRUE(std::filesystem::exists(breedList)) << "the breed list after the failure is written";
+  EXPECT_EQ(store.GetSetting("Config", "C3Dir", ""), good) << "and the settings are stored";
+  EXPECT_NE(kavtest::ReadWholeFile(programFolder.path() / "ZOrder.txt").find("\r\n3,0,16\r\n"), std::string::npos)
+      << "the drawing order before it too";
 }
 
 TEST(ResetToDefaultsTest, OnlyTheCheckedGroupsReturnToTheirDefaults) {

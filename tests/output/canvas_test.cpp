@@ -74,7 +74,7 @@ TEST(CanvasTest, ColourValuesBecomeRedGreenAndBlue) {
 
 TEST(CanvasTest, SetPixelOutsideIsIgnored) {
   Canvas canvas;
-  ASSERT_TRUE(canvas.SetSize(3, 2));
+  ASSERT_EQ(canvas.Resize(3, 2), std::nullopt);
   for (auto [x, y] : std::vector<std::pair<int, int>>{{-1, 0}, {0, -1}, {3, 0}, {0, 2}, {INT_MIN, INT_MAX}}) {
     canvas.SetPixel(x, y, kRed);
   }
@@ -106,7 +106,7 @@ TEST(CanvasTest, SetPixelsClipsAtEveryEdge) {
   };
   for (const Case& c : cases) {
     Canvas canvas;
-    ASSERT_TRUE(canvas.SetSize(5, 3));
+    ASSERT_EQ(canvas.Resize(5, 3), std::nullopt);
     canvas.SetPixels(c.x, c.y, run, c.count);
     auto pixels = Pixels(canvas);
     EXPECT_EQ(pixels[1], c.row1) << c.what;
@@ -117,7 +117,7 @@ TEST(CanvasTest, SetPixelsClipsAtEveryEdge) {
 
 TEST(CanvasTest, EraseRemovesTheDrawingAndKeepsTheBackground) {
   Canvas canvas;
-  ASSERT_TRUE(canvas.SetSize(3, 2));
+  ASSERT_EQ(canvas.Resize(3, 2), std::nullopt);
   canvas.SetBackground(Solid(2, 1, kGrey));
   const std::vector<std::vector<uint32_t>> bare = {{kGrey, kGrey, 0}, {0, 0, 0}};
   EXPECT_EQ(Pixels(canvas), bare) << "the background sits at the top left, cut to the canvas";
@@ -133,7 +133,7 @@ TEST(CanvasTest, EraseRemovesTheDrawingAndKeepsTheBackground) {
 
 TEST(CanvasTest, UndrawnPixelsFollowTheBackground) {
   Canvas canvas;
-  ASSERT_TRUE(canvas.SetSize(3, 1));
+  ASSERT_EQ(canvas.Resize(3, 1), std::nullopt);
   canvas.SetPixel(0, 0, kRed);
   canvas.SetPixel(2, 0, 0);  // a drawn black pixel is a pixel like any other
   canvas.SetBackground(Solid(3, 1, kGreen));
@@ -149,41 +149,75 @@ TEST(CanvasTest, UndrawnPixelsFollowTheBackground) {
 TEST(CanvasTest, ResizingKeepsWhatFitsAndShowsTheBackgroundInTheNewPart) {
   Canvas canvas;
   canvas.SetBackground(Solid(3, 3, kGrey));
-  ASSERT_TRUE(canvas.SetSize(2, 2));
+  ASSERT_EQ(canvas.Resize(2, 2), std::nullopt);
   canvas.SetPixel(0, 0, kRed);
   canvas.SetPixel(1, 1, kBlue);
-  ASSERT_TRUE(canvas.SetSize(4, 3));
+  ASSERT_EQ(canvas.Resize(4, 3), std::nullopt);
   EXPECT_EQ(Pixels(canvas), (std::vector<std::vector<uint32_t>>{
                                 {kRed, kGrey, kGrey, 0}, {kGrey, kBlue, kGrey, 0}, {kGrey, kGrey, kGrey, 0}}));
-  ASSERT_TRUE(canvas.SetSize(1, 1));
-  ASSERT_TRUE(canvas.SetSize(2, 2));
+  ASSERT_EQ(canvas.Resize(1, 1), std::nullopt);
+  ASSERT_EQ(canvas.Resize(2, 2), std::nullopt);
   EXPECT_EQ(Pixels(canvas), (std::vector<std::vector<uint32_t>>{{kRed, kGrey}, {kGrey, kGrey}}))
       << "what was cut off by a smaller size is gone";
   EXPECT_TRUE(canvas.IsDrawn(0, 0));
   EXPECT_FALSE(canvas.IsDrawn(1, 1));
 }
 
-TEST(CanvasTest, NegativeSizesAreRefusedAndZeroIsEmpty) {
+TEST(CanvasTest, RefusedSizesChangeNothing) {
+  struct Case {
+    int32_t width, height;
+    ErrorCode error;
+  };
+  const Case cases[] = {
+      {-1, 2, ErrorCode::InvalidProcedureCall},
+      {2, -1, ErrorCode::InvalidProcedureCall},
+      {-33554429, -33554429, ErrorCode::InvalidProcedureCall},  // a view where nothing was measured
+      {8193, 8192, ErrorCode::OutOfMemory},                     // 256 MiB of pixels and one row more
+      {32768, 1, ErrorCode::OutOfMemory},                       // a side beyond 32767
+      {1, 32768, ErrorCode::OutOfMemory},
+      {30045, 30040, ErrorCode::OutOfMemory},
+      {INT32_MAX, INT32_MAX, ErrorCode::OutOfMemory},
+  };
   Canvas canvas;
-  ASSERT_TRUE(canvas.SetSize(2, 2));
+  ASSERT_EQ(canvas.Resize(2, 2), std::nullopt);
   canvas.SetPixel(1, 1, kRed);
-  for (auto [w, h] : std::vector<std::pair<int, int>>{{-1, 2}, {2, -1}, {-33554429, -33554429}}) {
-    EXPECT_FALSE(canvas.SetSize(w, h)) << w << "x" << h;
+  int repaints = 0;
+  canvas.SetRepaintHook([&] { ++repaints; });
+  for (const Case& c : cases) {
+    EXPECT_EQ(canvas.Resize(c.width, c.height), c.error) << c.width << "x" << c.height;
     EXPECT_EQ(canvas.Width(), 2);
     EXPECT_EQ(canvas.Height(), 2);
     EXPECT_EQ(canvas.PixelColour(1, 1), kRed);
+    EXPECT_TRUE(canvas.IsDrawn(1, 1));
   }
-  ASSERT_TRUE(canvas.SetSize(0, 5));
-  EXPECT_EQ(canvas.Width(), 0);
-  EXPECT_EQ(canvas.Height(), 5);
-  EXPECT_TRUE(canvas.Composite().isNull());
-  canvas.SetPixel(0, 0, kRed);
-  const uint32_t run[] = {kRed};
-  canvas.SetPixels(0, 0, run, 1);
-  canvas.Erase();
-  canvas.SetBackground(Solid(4, 4, kGrey));
-  ASSERT_TRUE(canvas.SetSize(1, 1));
-  EXPECT_EQ(canvas.PixelColour(0, 0), kGrey);
+  EXPECT_EQ(repaints, 0);
+  EXPECT_EQ(canvas.Resize(32767, 1), std::nullopt) << "a side of 32767 is within the limit";
+}
+
+TEST(CanvasTest, ACanvasWithoutPixelsTakesABackgroundAndGrowsAgain) {
+  // A size of 0 has no picture and no mask: painting the background, erasing and growing must
+  // not touch either.
+  for (auto [w, h] : std::vector<std::pair<int32_t, int32_t>>{{0, 5}, {5, 0}, {0, 0}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    Canvas canvas;
+    canvas.SetPixel(0, 0, kRed);
+    ASSERT_EQ(canvas.Resize(w, h), std::nullopt);
+    EXPECT_EQ(canvas.Width(), w);
+    EXPECT_EQ(canvas.Height(), h);
+    EXPECT_TRUE(canvas.Composite().isNull());
+    canvas.SetPixel(0, 0, kRed);
+    const uint32_t run[] = {kRed, kRed};
+    canvas.SetPixels(0, 0, run, 2);
+    EXPECT_FALSE(canvas.IsDrawn(0, 0));
+    canvas.SetBackground(Solid(4, 4, kGrey));
+    canvas.Erase();
+    canvas.ClearBackground();
+    canvas.SetBackground(Solid(4, 4, kGrey));
+    ASSERT_EQ(canvas.Resize(3, 2), std::nullopt);
+    EXPECT_EQ(Pixels(canvas), (std::vector<std::vector<uint32_t>>{{kGrey, kGrey, kGrey}, {kGrey, kGrey, kGrey}}))
+        << "nothing drawn survives, the background shows everywhere";
+    EXPECT_FALSE(canvas.IsDrawn(0, 0));
+  }
 }
 
 TEST(CanvasTest, TheRepaintHookRunsOnRefreshAndOnVisibleChanges) {
@@ -194,12 +228,12 @@ TEST(CanvasTest, TheRepaintHookRunsOnRefreshAndOnVisibleChanges) {
   EXPECT_EQ(repaints, 0) << "single pixels wait for the refresh";
   canvas.Refresh();
   EXPECT_EQ(repaints, 1);
-  canvas.SetSize(4, 4);
+  ASSERT_EQ(canvas.Resize(4, 4), std::nullopt);
   canvas.Erase();
   canvas.SetBackground(Solid(1, 1, kGrey));
   canvas.ClearBackground();
   EXPECT_EQ(repaints, 5);
-  EXPECT_FALSE(canvas.SetSize(-1, 1));
+  EXPECT_EQ(canvas.Resize(-1, 1), ErrorCode::InvalidProcedureCall);
   EXPECT_EQ(repaints, 5) << "a refused size changes nothing";
 }
 
@@ -208,7 +242,7 @@ TEST(CanvasTest, LoadBackgroundFromAFileAndFailureChangesNothing) {
   const std::string picture = dir.path() / "bg.png";
   ASSERT_TRUE(Solid(6, 4, kGreen).save(QString::fromStdString(picture), "PNG"));
   Canvas canvas;
-  ASSERT_TRUE(canvas.SetSize(2, 2));
+  ASSERT_EQ(canvas.Resize(2, 2), std::nullopt);
   ASSERT_TRUE(canvas.LoadBackground(picture));
   EXPECT_EQ(canvas.BackgroundSize(), QSize(6, 4));
   EXPECT_EQ(canvas.PixelColour(1, 1), kGreen);
@@ -221,7 +255,7 @@ TEST(CanvasTest, LoadBackgroundFromAFileAndFailureChangesNothing) {
 TEST(CanvasTest, SaveBitmapWritesTheCompositeUnderExactlyTheGivenName) {
   TempDir dir;
   Canvas canvas;
-  ASSERT_TRUE(canvas.SetSize(3, 2));
+  ASSERT_EQ(canvas.Resize(3, 2), std::nullopt);
   canvas.SetBackground(Solid(2, 2, kGrey));
   canvas.SetPixel(1, 0, kRed);
   canvas.SetPixel(2, 1, ColourValue(12, 34, 56));
@@ -273,7 +307,7 @@ TEST(CanvasTest, SaveBitmapFailuresLeaveNoFile) {
   Canvas canvas;
   EXPECT_FALSE(canvas.SaveBitmap((dir.path() / "no_folder" / "a.bmp").string()));
   EXPECT_FALSE(canvas.SaveBitmap(""));
-  ASSERT_TRUE(canvas.SetSize(0, 0));
+  ASSERT_EQ(canvas.Resize(0, 0), std::nullopt);
   EXPECT_FALSE(canvas.SaveBitmap((dir.path() / "empty.bmp").string())) << "a canvas without pixels";
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "empty.bmp"));
 }

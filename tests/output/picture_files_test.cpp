@@ -146,6 +146,29 @@ TEST(LoadPictureTest, TransparentPartsShowBlack) {
   EXPECT_EQ(picture->pixel(1, 0), qRgb(10, 20, 30));
 }
 
+TEST(LoadPictureTest, PicturesBeyondTheLimitGiveNothing) {
+  // No side beyond 32767 pixels and at most 256 MiB of 32-bit pixels, told by the header before
+  // any pixel is read: a 1-bit bitmap of 20000 x 20000 would be 1.5 GiB once widened.
+  TempDir dir;
+  const QImage wide(32768, 1, QImage::Format_RGB32);
+  const QImage widest(32767, 1, QImage::Format_RGB32);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool read;
+  };
+  const std::vector<Case> cases = {
+      {"huge_mono.bmp", kavtest::MonochromeBitmapCutShort(20000, 20000, 64), false},
+      {"over_by_a_row.bmp", kavtest::MonochromeBitmapCutShort(8192, 8193, 64), false},
+      {"wide.png", Encoded(wide, "png"), false},
+      {"widest.png", Encoded(widest, "png"), true},
+  };
+  for (const Case& c : cases) {
+    std::optional<QImage> picture = LoadPicture(dir.WriteFile(c.name, c.bytes).string());
+    EXPECT_EQ(picture.has_value(), c.read) << c.name;
+  }
+}
+
 TEST(LoadPictureTest, UnreadableFilesGiveNothing) {
   TempDir dir;
   const std::string png = Encoded(Picture(), "png");

@@ -1,5 +1,6 @@
-// The size mode rule: the canvas's size per mode, its "WxH" tool tip and the scroll maxima
-// against the viewport, rounded half to even and never below 0.
+// The size mode rule: the canvas's size per mode (rounded half to even), its "WxH" tool tip
+// with the numbers as computed, and the scroll maxima against the viewport, rounded half to
+// even and never below 0.
 #include "output/size_mode.h"
 
 #include <gtest/gtest.h>
@@ -62,13 +63,27 @@ TEST(SizeModeRuleTest, EachModeGivesSizeToolTipAndScrollMaxima) {
     SizeModeInput in = Input(SizeMode::Custom);
     in.CustomXText = "12.5";
     in.CustomYText = "13.5";
-    cases.push_back({"custom: halves round to even", in, 12, 14, "12x14", {0, 0}});
+    cases.push_back({"custom: halves round to even; the tool tip shows the numbers as typed", in, 12, 14,
+                     "12.5x13.5", {0, 0}});
+  }
+  {
+    SizeModeInput in = Input(SizeMode::Custom);
+    in.CustomXText = "21.5";
+    in.CustomYText = "40";
+    in.ViewportWidth = 10;
+    cases.push_back({"custom: the maximum comes from the size as computed", in, 22, 40, "21.5x40", {12, 0}});
+  }
+  {
+    SizeModeInput in = Input(SizeMode::Automatic);
+    in.GlobalXOffset = 0.5;
+    in.GlobalYOffset = 1.5;
+    cases.push_back({"automatic: fractional offsets", in, 120, 96, "120.5x96.5", {0, 0}});
   }
   {
     SizeModeInput in = Input(SizeMode::Custom);
     in.CustomXText = "99999999999";
     in.CustomYText = "-7";
-    cases.push_back({"custom: held to the 32-bit range", in, INT32_MAX, -7, "2147483647x-7", {INT32_MAX - 221, 0}});
+    cases.push_back({"custom: held to the 32-bit range", in, INT32_MAX, -7, "99999999999x-7", {INT32_MAX, 0}});
   }
   for (const Case& c : cases) {
     const CanvasSizing sizing = SizeModeRule(c.input);

@@ -148,6 +148,20 @@ TEST(ReadImageTest, WrongTerminatorIsAWarningAndTheIndexStaysComplete) {
   }
 }
 
+TEST(ReadImageTest, AnImageAtThePictureLimitIsRead) {
+  // 8192 x 8192 pixels of 32 bits are exactly 256 MiB; its row table is all the reader holds.
+  const std::string bytes = C16Builder(true).AddRawImage(8192, 8192, {}).AddImage(Picture(2, 2)).Bytes();
+  SpriteHeader header;
+  SpriteIndex index;
+  RecordingLog log;
+  ReadImageFromBytes(kavtest::ByteSpan(bytes), "a04a.c16", header, index, log);
+  EXPECT_TRUE(log.lines.empty());
+  ASSERT_EQ(index.size(), 2u);
+  EXPECT_EQ(index[0].Width, 8192);
+  EXPECT_EQ(index[0].RowOffsets.size(), 8191u);
+  EXPECT_EQ(index[1].Width, 2);
+}
+
 TEST(ReadImageTest, DamagedFilesAreReportedAndKeepWhatWasRead) {
   C16Builder builder(true);
   builder.AddImage(Picture(2, 3)).AddImage(Picture(4, 2)).AddImage(Picture(1, 1));
@@ -171,6 +185,15 @@ TEST(ReadImageTest, DamagedFilesAreReportedAndKeepWhatWasRead) {
   kavtest::PutU16(hugeCount, kavtest::kImageCountAt, 0x7FFF);
   std::string hugeHeight = good;  // the second record claims 32767 rows: far more than the file holds
   kavtest::PutU16(hugeHeight, layout.RecordOffsets[1] + kavtest::kRecordHeightAt, 0x7FFF);
+  // The second image claims more pixels than any picture the program makes: 8193 x 8192, or
+  // 32767 x 2049, is just over 256 MiB of 32-bit pixels.
+  std::string beyondLimit = good;
+  kavtest::PutU16(beyondLimit, layout.RecordOffsets[1] + kavtest::kRecordWidthAt, 8193);
+  kavtest::PutU16(beyondLimit, layout.RecordOffsets[1] + kavtest::kRecordHeightAt, 8192);
+  std::string wideBeyondLimit = good;
+  kavtest::PutU16(wideBeyondLimit, layout.RecordOffsets[1] + kavtest::kRecordWidthAt, 0x7FFF);
+  kavtest::PutU16(wideBeyondLimit, layout.RecordOffsets[1] + kavtest::kRecordHeightAt, 2049);
+  const std::string outOfMemory = "InitGraph: Error 7:Out of memory";
   const Case cases[] = {
       {"empty file", "", eof, false, 0, false},
       {"cut in the header", kavtest::Truncated(good, 5), eof, false, 0, false},
@@ -181,6 +204,8 @@ TEST(ReadImageTest, DamagedFilesAreReportedAndKeepWhatWasRead) {
       // The run data is read as further records until the file ends; entries past it stay zeroed.
       {"more images than records", hugeCount, eof, true, 3, true, layout.Size / 8 + 1},
       {"row table longer than the file", hugeHeight, eof, true, 1, true},
+      {"an image beyond the picture limit", beyondLimit, outOfMemory, true, 1, true},
+      {"a wide image beyond the picture limit", wideBeyondLimit, outOfMemory, true, 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

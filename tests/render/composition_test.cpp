@@ -374,6 +374,14 @@ TEST(DrawNornTest, StrictErrorsEndTheComposition) {
          for (int part = 0; part < kPartCount; ++part) f.Settings(part).Visible = false;
        },
        invalid, true},
+      {"every part invisible and a canvas beyond the picture limit",
+       [](CreatureFixture& f) {
+         for (int part = 0; part < kPartCount; ++part) f.Settings(part).Visible = false;
+         f.canvas.mode = TestCanvas::Mode::Custom;
+         f.canvas.fixedWidth = 5000;
+         f.canvas.fixedHeight = 10;
+       },
+       "DrawNorn: Error 7:Out of memory", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -384,6 +392,25 @@ TEST(DrawNornTest, StrictErrorsEndTheComposition) {
     EXPECT_EQ(f.log.Contains(3, "DrawNorn: Iteration: ITER_DRAW"), c.drawPassStarted);
     EXPECT_FALSE(f.log.Contains(3, "DrawNorn: Done."));
     EXPECT_EQ(f.canvas.grid.pixelsSet, 0);
+  }
+}
+
+TEST(DrawNornTest, ARefusedCanvasSizeIsSkippedOnceAVisiblePartWasPlaced) {
+  // The layout pass left the error mode lenient: the size step that fails is skipped, nothing is
+  // logged and the parts are drawn on the canvas as it was (here: cut to its 1 x 1 pixel).
+  for (const auto& [width, height] : std::vector<std::pair<int32_t, int32_t>>{{5000, 10}, {-3, 10}}) {
+    SCOPED_TRACE(std::to_string(width));
+    CreatureFixture f;
+    f.canvas.mode = TestCanvas::Mode::Custom;
+    f.canvas.fixedWidth = width;
+    f.canvas.fixedHeight = height;
+    f.Compose();
+    EXPECT_EQ(f.canvas.sizings, 1);
+    EXPECT_TRUE(f.canvas.lenient);
+    EXPECT_EQ(LinesAt(f.log, 1), std::vector<std::string>{});
+    EXPECT_TRUE(f.log.Contains(3, "DrawNorn: Done."));
+    EXPECT_EQ(f.canvas.Width(), 1);
+    EXPECT_EQ(f.progress.advances, 2 * 14) << "every slot of the draw pass was walked";
   }
 }
 

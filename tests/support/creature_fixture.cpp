@@ -67,20 +67,22 @@ CreatureShape StandardCreature(int scale) {
   return shape;
 }
 
-bool TestCanvas::ApplySizeMode(int32_t left, int32_t top, int32_t right, int32_t bottom, double globalX,
-                               double globalY) {
+std::optional<kav::ErrorCode> TestCanvas::ApplySizeMode(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                                       double globalX, double globalY, bool lenientMode) {
   ++sizings;
   extent = {left, top, right, bottom};
   offsetX = globalX;
   offsetY = globalY;
+  lenient = lenientMode;
   double width = fixedWidth, height = fixedHeight;
   if (mode == Mode::Automatic) {
     width = kav::RoundHalfEven(static_cast<double>(right) - left + globalX);
     height = kav::RoundHalfEven(static_cast<double>(bottom) - top + globalY);
   }
-  if (width < 0 || height < 0 || width > kMaxTestCanvas || height > kMaxTestCanvas) return false;
+  if (width < 0 || height < 0) return kav::ErrorCode::InvalidProcedureCall;
+  if (width > kMaxTestCanvas || height > kMaxTestCanvas) return kav::ErrorCode::OutOfMemory;
   grid = PixelGrid(static_cast<int32_t>(width), static_cast<int32_t>(height));
-  return true;
+  return std::nullopt;
 }
 
 std::optional<Point> TestCanvas::Find(uint32_t colour) const {

@@ -71,7 +71,8 @@ struct Point {
 
 // The canvas of a composition: a grid of pixels that the size mode re-makes (empty) at each
 // composition. Automatic: the extent plus the global offsets, rounded halves to even; Background
-// and Custom: the fixed size. Sizes that are negative (or beyond 4096) are refused.
+// and Custom: the fixed size. Sizes that are negative (error 5) or beyond 4096 (error 7) are
+// refused.
 class TestCanvas : public kav::CompositionTarget {
  public:
   enum class Mode { Automatic, Background, Custom };
@@ -84,8 +85,8 @@ class TestCanvas : public kav::CompositionTarget {
   bool PersistentImage() const override { return grid.PersistentImage(); }
   void SetPersistentImage(bool on) override { grid.SetPersistentImage(on); }
   void Erase() override { grid = PixelGrid(grid.Width(), grid.Height()); }
-  bool ApplySizeMode(int32_t left, int32_t top, int32_t right, int32_t bottom, double globalX,
-                     double globalY) override;
+  std::optional<kav::ErrorCode> ApplySizeMode(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                              double globalX, double globalY, bool lenient) override;
 
   std::optional<uint32_t> At(int32_t x, int32_t y) const { return grid.At(x, y); }
   // Where a colour is on the canvas (its first place, row by row).
@@ -100,6 +101,7 @@ class TestCanvas : public kav::CompositionTarget {
   int sizings = 0;
   std::array<int32_t, 4> extent{};  // left, top, right, bottom
   double offsetX = 0, offsetY = 0;
+  bool lenient = false;
 };
 
 class CreatureFixture {

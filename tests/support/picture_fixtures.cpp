@@ -29,6 +29,36 @@ struct Bytes {
 // A Windows COLORREF: red in the low byte.
 uint32_t ColorRef(uint32_t rgb) { return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16); }
 
+// The file and info headers of a Windows bitmap and its palette: what comes before the pixels.
+std::string BitmapHeaders(int width, int height, int bitsPerPixel, uint32_t compression,
+                          const std::vector<uint32_t>& palette, size_t dataSize) {
+  const uint32_t offBits = 14 + 40 + 4 * static_cast<uint32_t>(palette.size());
+  Bytes file;
+  file.U8('B');
+  file.U8('M');
+  file.U32(offBits + static_cast<uint32_t>(dataSize));
+  file.U32(0);
+  file.U32(offBits);
+  file.U32(40);
+  file.U32(static_cast<uint32_t>(width));
+  file.U32(static_cast<uint32_t>(height));
+  file.U16(1);  // planes
+  file.U16(static_cast<uint32_t>(bitsPerPixel));
+  file.U32(compression);
+  file.U32(static_cast<uint32_t>(dataSize));
+  file.U32(2835);
+  file.U32(2835);
+  file.U32(static_cast<uint32_t>(palette.size()));
+  file.U32(0);
+  for (uint32_t rgb : palette) {
+    file.U8(rgb);        // blue
+    file.U8(rgb >> 8);   // green
+    file.U8(rgb >> 16);  // red
+    file.U8(0);
+  }
+  return file.data;
+}
+
 }  // namespace
 
 std::string PlaceableMetafile(int width, int height, int fillWidth, int fillHeight, uint32_t fill) {
@@ -87,31 +117,11 @@ std::string Rle8Bitmap(const std::vector<uint32_t>& palette, const std::vector<s
     runs.U8(0);
     runs.U8(r == 0 ? 1 : 0);  // end of bitmap after the top row, else end of line
   }
-  const uint32_t offBits = 14 + 40 + 4 * static_cast<uint32_t>(palette.size());
-  Bytes file;
-  file.U8('B');
-  file.U8('M');
-  file.U32(offBits + static_cast<uint32_t>(runs.data.size()));
-  file.U32(0);
-  file.U32(offBits);
-  file.U32(40);
-  file.U32(static_cast<uint32_t>(width));
-  file.U32(static_cast<uint32_t>(height));
-  file.U16(1);  // planes
-  file.U16(8);  // bits per pixel
-  file.U32(1);  // BI_RLE8
-  file.U32(static_cast<uint32_t>(runs.data.size()));
-  file.U32(2835);
-  file.U32(2835);
-  file.U32(static_cast<uint32_t>(palette.size()));
-  file.U32(0);
-  for (uint32_t rgb : palette) {
-    file.U8(rgb);        // blue
-    file.U8(rgb >> 8);   // green
-    file.U8(rgb >> 16);  // red
-    file.U8(0);
-  }
-  return file.data + runs.data;
+  return BitmapHeaders(width, height, 8, 1 /* BI_RLE8 */, palette, runs.data.size()) + runs.data;
+}
+
+std::string MonochromeBitmapCutShort(int width, int height, size_t dataBytes) {
+  return BitmapHeaders(width, height, 1, 0 /* BI_RGB */, {0x000000, 0xFFFFFF}, 0) + std::string(dataBytes, '\0');
 }
 
 std::string Gif(const std::vector<uint32_t>& palette, const std::vector<std::vector<uint8_t>>& rows) {

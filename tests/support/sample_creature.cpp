@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
 
 #include "core/app_state.h"
 #include "core/platform_paths.h"
@@ -9,6 +13,7 @@
 #include "datafiles/zorder_file.h"
 #include "gamedata/att_files.h"
 #include "gamedata/breeds.h"
+#include "support/temp_dir.h"
 
 namespace kavtest {
 
@@ -28,18 +33,34 @@ void MemoryCanvas::SetPixels(int32_t x, int32_t y, const uint32_t* colours, int3
 
 void MemoryCanvas::Erase() { std::fill(pixels_.begin(), pixels_.end(), kNothing); }
 
-bool MemoryCanvas::ApplySizeMode(int32_t left, int32_t top, int32_t right, int32_t bottom, double globalX,
-                                 double globalY) {
+std::optional<kav::ErrorCode> MemoryCanvas::ApplySizeMode(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                                         double globalX, double globalY, bool) {
   const double w = std::nearbyint(static_cast<double>(right) - left + globalX);
   const double h = std::nearbyint(static_cast<double>(bottom) - top + globalY);
-  if (!(w >= 0 && h >= 0 && w <= 4096 && h <= 4096)) return false;
+  if (!(w >= 0 && h >= 0)) return kav::ErrorCode::InvalidProcedureCall;
+  if (w > 4096 || h > 4096) return kav::ErrorCode::OutOfMemory;
   width_ = static_cast<int32_t>(w);
   height_ = static_cast<int32_t>(h);
   pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), kNothing);
   drawnPixels = 0;
   pixelsAtRefresh_ = 0;
   pixelsPerRefresh.clear();
-  return true;
+  return std::nullopt;
+}
+
+void CopySampleGameWithAFarJoint(const std::filesystem::path& sample, const std::filesystem::path& into) {
+  std::filesystem::copy(sample, into, std::filesystem::copy_options::recursive);
+  const std::filesystem::path body = into / "Body Data" / "b04a.att";
+  std::string lines = ReadWholeFile(body);
+  const size_t end = lines.find("\r\n");
+  std::istringstream first(lines.substr(0, end));
+  std::vector<std::string> values(std::istream_iterator<std::string>{first}, {});
+  if (values.size() < 4) throw std::runtime_error("no first joint in " + body.string());
+  values[2] = values[3] = "30000";
+  std::string line;
+  for (const std::string& value : values) line += (line.empty() ? "" : " ") + value;
+  lines.replace(0, end, line);
+  std::ofstream(body, std::ios::binary | std::ios::trunc) << lines;
 }
 
 SampleCreature::SampleCreature(const std::filesystem::path& game) {

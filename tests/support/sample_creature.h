@@ -32,8 +32,8 @@ class MemoryCanvas : public kav::CompositionTarget {
   bool PersistentImage() const override { return persistent_; }
   void SetPersistentImage(bool on) override { persistent_ = on; }
   void Erase() override;
-  bool ApplySizeMode(int32_t left, int32_t top, int32_t right, int32_t bottom, double globalX,
-                     double globalY) override;
+  std::optional<kav::ErrorCode> ApplySizeMode(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                              double globalX, double globalY, bool lenient) override;
 
   int32_t Width() const { return width_; }
   int32_t Height() const { return height_; }
@@ -51,6 +51,11 @@ class MemoryCanvas : public kav::CompositionTarget {
   std::vector<uint32_t> pixels_;
   bool persistent_ = true;
 };
+
+// Copies the sample game folder `sample` to `into`, with one point of the adult male breed A
+// Body moved far away: its first joint in view 0 (where the Head hangs) at 30000, 30000, so that
+// the creature reaches some 30000 pixels across both ways.
+void CopySampleGameWithAFarJoint(const std::filesystem::path& sample, const std::filesystem::path& into);
 
 class SampleCreature {
  public:

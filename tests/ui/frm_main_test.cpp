@@ -16,6 +16,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -397,10 +398,46 @@ TEST(FrmMainGlobalSettings, ReadGlobalSettingsTakesItemDataAndLeadingNumbers) {
     EXPECT_EQ(got.Face, c.expected.Face);
     EXPECT_EQ(got.Hair, c.expected.Hair);
     EXPECT_EQ(got.EyesClosed, c.expected.EyesClosed);
-    EXPECT_DOUBLE_EQ(got.Pregnancy, c.expected.Pregnancy);
-    EXPECT_DOUBLE_EQ(got.GlobalXOffset, c.expected.GlobalXOffset);
-    EXPECT_DOUBLE_EQ(got.GlobalYOffset, c.expected.GlobalYOffset);
+    EXPECT_EQ(got.Pregnancy, c.expected.Pregnancy);
+    EXPECT_EQ(got.GlobalXOffset, c.expected.GlobalXOffset);
+    EXPECT_EQ(got.GlobalYOffset, c.expected.GlobalYOffset);
   }
+}
+
+TEST(FrmMainGlobalSettings, TypedNumbersAreExactAndPickTheBodysFrame) {
+  // Sixteen frames per unit of pregnancy: 0.15625 is frame 2.5, which goes to the even 2. A
+  // value read a hair too high would pick frame 3.
+  struct TypedCase {
+    const char* typed;
+    double pregnancy;
+    int32_t bodyFrame;
+  };
+  const TypedCase cases[] = {
+      {"0.15625", 0.15625, 2}, {"0.65625", 0.65625, 10}, {"1.15625", 1.15625, 18},
+      {"1.78125", 1.78125, 28}, {"0.53", 0.53, 8},        {" 2.5kg", 2.5, 40},
+  };
+  const kav::BodyPartTable parts = ShippedCatalogue();
+  frmMain w;
+  w.show();
+  auto* pregnancy = Find<QLineEdit>(w, "txtPregnancy");
+  for (const TypedCase& c : cases) {
+    SCOPED_TRACE(c.typed);
+    pregnancy->clear();
+    QTest::keyClicks(pregnancy, c.typed);
+    ASSERT_EQ(pregnancy->text(), c.typed);
+    const kav::GlobalSettings got = w.ReadGlobalSettings();
+    EXPECT_EQ(got.Pregnancy, c.pregnancy);
+    EXPECT_EQ(kav::FrameOffset(parts[0], got), c.bodyFrame);
+  }
+
+  auto* offsetX = Find<QLineEdit>(w, "txtGXOffset");
+  auto* offsetY = Find<QLineEdit>(w, "txtGYOffset");
+  offsetX->clear();
+  offsetY->clear();
+  QTest::keyClicks(offsetX, "0.3");
+  QTest::keyClicks(offsetY, "-2.675");
+  EXPECT_EQ(w.ReadGlobalSettings().GlobalXOffset, 0.3);
+  EXPECT_EQ(w.ReadGlobalSettings().GlobalYOffset, -2.675);
 }
 
 TEST(FrmMainTree, GenerateTreeBuildsTheCatalogueTree) {
@@ -478,17 +515,32 @@ TEST(FrmMainTree, PassesAddPartsWhoseParentComesLaterAndSkipOrphans) {
 
 TEST(FrmMainGameFolderBox, LeavingTheBoxSignalsAndErrorLookSwitches) {
   frmMain w;
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
   auto* box = Find<QLineEdit>(w, "txtC2Dir");
+  auto* other = Find<QLineEdit>(w, "txtGXOffset");
   QSignalSpy left(&w, &frmMain::gameFolderBoxLeft);
+  box->setFocus(Qt::MouseFocusReason);
+  ASSERT_TRUE(box->hasFocus());
 
-  QFocusEvent boxOut(QEvent::FocusOut, Qt::TabFocusReason);
-  QCoreApplication::sendEvent(box, &boxOut);
+  // The box's context menu and the window losing activation take the focus for a while only.
+  for (Qt::FocusReason passing : {Qt::PopupFocusReason, Qt::ActiveWindowFocusReason}) {
+    QFocusEvent boxOut(QEvent::FocusOut, passing);
+    QCoreApplication::sendEvent(box, &boxOut);
+  }
+  EXPECT_EQ(left.count(), 0);
+
+  // The focus moving on to another control of the window is a lost focus; leaving another box
+  // is not.
+  other->setFocus(Qt::TabFocusReason);
   EXPECT_EQ(left.count(), 1);
-  QFocusEvent otherOut(QEvent::FocusOut, Qt::TabFocusReason);
-  QCoreApplication::sendEvent(Find(w, "txtGenPath"), &otherOut);
-  QFocusEvent boxIn(QEvent::FocusIn, Qt::TabFocusReason);
-  QCoreApplication::sendEvent(box, &boxIn);
+  box->setFocus(Qt::MouseFocusReason);
   EXPECT_EQ(left.count(), 1);
+  Find(w, "txtPregnancy")->setFocus(Qt::BacktabFocusReason);
+  EXPECT_EQ(left.count(), 2);
+  other->setFocus(Qt::MouseFocusReason);
+  EXPECT_EQ(left.count(), 2);
 
   const QColor normal = box->palette().color(QPalette::Text);
   ASSERT_NE(normal, QColor(255, 0, 0));

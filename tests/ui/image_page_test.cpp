@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -81,7 +82,7 @@ TEST(ImagePageTest, LoadShowsTheBackgroundAndItsSizeWithoutResizingTheCanvas) {
   auto* background = f.Control<QRadioButton>("optISBackground");
   auto* hscX = f.Control<QScrollBar>("hscX");
   auto* hscY = f.Control<QScrollBar>("hscY");
-  ASSERT_TRUE(f.w.GetCanvas().SetSize(4, 4));
+  ASSERT_EQ(f.w.GetCanvas().Resize(4, 4), std::nullopt);
   // Scrolled before the load: the load brings the canvas back to the top left.
   hscX->setMaximum(50);
   hscX->setValue(25);
@@ -153,7 +154,7 @@ TEST(ImagePageTest, ClearDropsTheBackgroundAndTheBackgroundMode) {
     f.ChoosePicture(500, 400, kGrey);
     f.Click("cmdLoad");
     f.Control<QRadioButton>(c.selected)->setChecked(true);
-    ASSERT_TRUE(f.w.GetCanvas().SetSize(3, 2));
+    ASSERT_EQ(f.w.GetCanvas().Resize(3, 2), std::nullopt);
     f.w.GetCanvas().SetPixel(1, 1, kRed);
     f.Control<QScrollBar>("hscX")->setValue(40);
     f.Control<QScrollBar>("hscY")->setValue(20);
@@ -203,7 +204,7 @@ TEST(ImagePageTest, SaveWritesTheBackgroundAndTheDrawingAsABitmap) {
   f.ChoosePicture(2, 2, kGrey);
   f.Click("cmdLoad");
   Canvas& canvas = f.w.GetCanvas();
-  ASSERT_TRUE(canvas.SetSize(3, 2));
+  ASSERT_EQ(canvas.Resize(3, 2), std::nullopt);
   canvas.SetPixel(1, 1, kRed);
   const std::string path = (f.dir.path() / "creature").string();  // saved exactly under this name
   f.saveAnswer = QString::fromStdString(path);
@@ -240,52 +241,84 @@ TEST(ImagePageTest, SizeModeRuleSizesTheCanvasWithToolTipAndScrollMaxima) {
   const QSize viewport = f.w.ViewportInnerSize();
   auto* picImage = f.Control("picImage");
 
-  ASSERT_TRUE(f.w.ApplySizeMode(extent));
+  ASSERT_EQ(f.w.ApplySizeMode(extent, true), std::nullopt);
   EXPECT_EQ(picImage->toolTip(), "120x95");
   EXPECT_EQ(picImage->size(), QSize(120, 95));
 
   f.Control<QLineEdit>("txtGXOffset")->setText("10");
-  ASSERT_TRUE(f.w.ApplySizeMode(extent));
+  ASSERT_EQ(f.w.ApplySizeMode(extent, true), std::nullopt);
   EXPECT_EQ(f.w.GetCanvas().Width(), 130) << "the global X offset widens the canvas";
 
   f.Control<QRadioButton>("optISCustom")->setChecked(true);
   f.Control<QLineEdit>("txtISXSize")->setText("700");
   f.Control<QLineEdit>("txtISYSize")->setText("200");
-  ASSERT_TRUE(f.w.ApplySizeMode(extent));
+  ASSERT_EQ(f.w.ApplySizeMode(extent, true), std::nullopt);
   EXPECT_EQ(picImage->toolTip(), "700x200");
   EXPECT_EQ(picImage->size(), QSize(700, 200));
   EXPECT_EQ(f.Control<QScrollBar>("hscX")->maximum(), 700 - viewport.width());
   EXPECT_EQ(f.Control<QScrollBar>("hscY")->maximum(), std::max(0, 200 - viewport.height()));
 
   f.Control<QLineEdit>("txtISXSize")->setText("none");
-  ASSERT_TRUE(f.w.ApplySizeMode(extent));
+  ASSERT_EQ(f.w.ApplySizeMode(extent, true), std::nullopt);
   EXPECT_EQ(f.w.GetCanvas().Width(), 0);
   EXPECT_EQ(picImage->toolTip(), "0x200");
 
   f.ChoosePicture(64, 48, kGrey);
   f.Click("cmdLoad");
   f.Control<QRadioButton>("optISBackground")->setChecked(true);
-  ASSERT_TRUE(f.w.ApplySizeMode(extent));
+  ASSERT_EQ(f.w.ApplySizeMode(extent, true), std::nullopt);
   EXPECT_EQ(picImage->toolTip(), "64x48");
   EXPECT_EQ(f.w.GetCanvas().PixelColour(63, 47), kGrey);
 }
 
-TEST(ImagePageTest, ARefusedSizeChangesNothing) {
-  Window f;
-  f.Control<QRadioButton>("optISCustom")->setChecked(true);
-  f.Control<QLineEdit>("txtISXSize")->setText("50");
-  ASSERT_TRUE(f.w.ApplySizeMode({}));
-  f.Control<QRadioButton>("optISAuto")->setChecked(true);
-  // The extent of a view where nothing was measured.
-  EXPECT_FALSE(f.w.ApplySizeMode(CanvasExtent{16777215, 16777215, -16777214, -16777214}));
-  EXPECT_EQ(f.w.GetCanvas().Width(), 50);
-  EXPECT_EQ(f.Control("picImage")->toolTip(), "50x128");
+TEST(ImagePageTest, ARefusedSizeIsSkippedWhenLenientAndEndsTheRuleWhenStrict) {
+  // The size's three steps: the canvas's size, its tool tip, the scroll maxima. A refused size
+  // keeps the canvas as it was; lenient, the tool tip and maxima follow the size all the same.
+  struct Case {
+    const char* name;
+    const char* mode;  // the size mode's button
+    const char* width;
+    const char* height;
+    CanvasExtent extent;
+    ErrorCode error;
+    const char* toolTip;
+  };
+  const CanvasExtent nothingMeasured{16777215, 16777215, -16777214, -16777214};
+  const Case cases[] = {
+      {"nothing measured", "optISAuto", "50", "128", nothingMeasured, ErrorCode::InvalidProcedureCall,
+       "-33554429x-33554429"},
+      {"a negative custom width", "optISCustom", "-5", "128", {}, ErrorCode::InvalidProcedureCall, "-5x128"},
+      {"beyond the picture limit", "optISCustom", "30045", "30040", {}, ErrorCode::OutOfMemory, "30045x30040"},
+      {"a side beyond 32767", "optISCustom", "32767.5", "128", {}, ErrorCode::OutOfMemory, "32767.5x128"},
+  };
+  for (const Case& c : cases) {
+    for (bool lenient : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (lenient ? ", lenient" : ", strict"));
+      Window f;
+      const QSize viewport = f.w.ViewportInnerSize();
+      f.Control<QRadioButton>("optISCustom")->setChecked(true);
+      f.Control<QLineEdit>("txtISXSize")->setText("50");
+      ASSERT_EQ(f.w.ApplySizeMode({}, false), std::nullopt);
+      const int maximumBefore = f.Control<QScrollBar>("hscX")->maximum();
+      f.Control<QRadioButton>(c.mode)->setChecked(true);
+      f.Control<QLineEdit>("txtISXSize")->setText(c.width);
+      f.Control<QLineEdit>("txtISYSize")->setText(c.height);
+
+      EXPECT_EQ(f.w.ApplySizeMode(c.extent, lenient), c.error);
+      EXPECT_EQ(f.w.GetCanvas().Width(), 50);
+      EXPECT_EQ(f.w.GetCanvas().Height(), 128);
+      EXPECT_EQ(f.Control("picImage")->toolTip(), lenient ? QString(c.toolTip) : QString("50x128"));
+      const double width = c.extent.Right == 0 ? std::atof(c.width) : -33554429;
+      EXPECT_EQ(f.Control<QScrollBar>("hscX")->maximum(),
+                lenient ? ScrollMaximum(width, viewport.width()) : maximumBefore);
+    }
+  }
 }
 
 TEST(ImagePageTest, TheCanvasWidgetShowsTheComposite) {
   Window f;
   Canvas& canvas = f.w.GetCanvas();
-  ASSERT_TRUE(canvas.SetSize(6, 4));
+  ASSERT_EQ(canvas.Resize(6, 4), std::nullopt);
   auto* widget = f.Control<CanvasWidget>("picImage");
   EXPECT_EQ(widget->size(), QSize(6, 4)) << "the widget follows the canvas's size";
   canvas.SetPixel(2, 1, kRed);

@@ -2,14 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "support/fakes.h"
+#include "support/sample_creature.h"
 #include "support/temp_dir.h"
 #include "ui/frm_c3dir.h"
 #include "ui/frm_log.h"
@@ -154,6 +164,180 @@ TEST(MainControllerTest, GameFolderBoxTestsTheFolderWhenItLosesTheFocus) {
   emit program.Main().gameFolderBoxLeft();
   EXPECT_EQ(program.controller->State().C3Dir, program.game.str()) << "an empty box changes nothing";
   EXPECT_EQ(program.services.beeps, 2);
+}
+
+TEST(MainControllerTest, TheSplashCannotBeClosedWhileTheLoadRuns) {
+  Program program;
+  bool closedDuringLoad = true;
+  bool visibleDuringLoad = false;
+  // The load shows the game-folder dialog over the splash: Alt+F4 on the splash meanwhile.
+  program.controller->RunModal = [&](QDialog& dialog) {
+    QWidget* splash = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window->objectName() == "frmSplash") splash = window;
+    ASSERT_NE(splash, nullptr);
+    closedDuringLoad = splash->close();
+    visibleDuringLoad = splash->isVisible();
+    dialog.findChild<QPushButton*>("cmdCancel")->click();
+  };
+  program.controller->Start();
+  EXPECT_FALSE(closedDuringLoad);
+  EXPECT_TRUE(visibleDuringLoad);
+
+  // The load stopped on the fatal error: the splash may be closed now.
+  ASSERT_TRUE(program.controller->State().FatalError);
+  QWidget* splash = nullptr;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->objectName() == "frmSplash" && window->isVisible()) splash = window;
+  ASSERT_NE(splash, nullptr);
+  EXPECT_TRUE(splash->close());
+  EXPECT_FALSE(splash->isVisible());
+}
+
+TEST(MainControllerTest, TheGameFolderBoxKeepsItsTextThroughItsContextMenuAndOtherWindows) {
+  Program program;
+  TempDir other;
+  other.MakeDir("Body Data");
+  program.answers = {program.game.str()};
+  program.controller->Start();
+  frmMain& main = program.Main();
+  main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+  QLineEdit* box = program.Control<QLineEdit>("txtC2Dir");
+  auto* pregnancy = program.Control<QLineEdit>("txtPregnancy");
+  ASSERT_EQ(box->text().toStdString(), program.game.str());
+
+  // Select the whole folder, right-click, Paste: the pasted folder replaces the selection, and the
+  // folder is not taken yet. (The box's own focus-out to its menu is checked on the window alone.)
+  box->setFocus(Qt::MouseFocusReason);
+  box->selectAll();
+  QGuiApplication::clipboard()->setText(QString::fromStdString(other.str()));
+  auto paste = [] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions())
+      if (action->text().startsWith("&Paste")) paste = action;
+    ASSERT_NE(paste, nullptr);
+    paste->trigger();
+    menu->close();
+  };
+  QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(5, 5), box->mapToGlobal(QPoint(5, 5)));
+  QCoreApplication::sendEvent(box, &rightClick);
+  QCoreApplication::processEvents();  // the menu shows and takes the focus
+  ASSERT_NE(qobject_cast<QMenu*>(QApplication::activePopupWidget()), nullptr);
+  paste();
+  QCoreApplication::processEvents();
+  // (The offscreen platform leaves no window active after a popup; a desktop gives the
+  // activation back to the window by itself.)
+  main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+  EXPECT_EQ(box->text().toStdString(), other.str());
+  EXPECT_TRUE(box->hasFocus());
+  EXPECT_EQ(program.controller->State().C3Dir, program.game.str()) << "the menu took no focus away";
+
+  // Another window taking the activation is no lost focus either.
+  QWidget elsewhere;
+  auto* elsewhereBox = new QLineEdit(&elsewhere);
+  elsewhere.show();
+  elsewhere.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+  ASSERT_TRUE(elsewhereBox->hasFocus());
+  EXPECT_EQ(program.controller->State().C3Dir, program.game.str());
+  elsewhere.hide();
+  main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+  ASSERT_TRUE(box->hasFocus());
+
+  // Moving on to another control takes the folder. The text stays as it was typed, so the box
+  // keeps its cursor and undo history.
+  box->setCursorPosition(3);
+  pregnancy->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(program.controller->State().C3Dir, other.str());
+  EXPECT_EQ(box->cursorPosition(), 3);
+  EXPECT_TRUE(box->isUndoAvailable());
+  EXPECT_EQ(program.services.beeps, 0);
+
+  // A trailing separator is taken off the box's text.
+  box->setFocus(Qt::MouseFocusReason);
+  box->setText(QString::fromStdString(other.str() + "/"));
+  pregnancy->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(box->text().toStdString(), other.str());
+}
+
+TEST(MainControllerTest, MakeClearsWhatALargerCreatureLeftOnACustomOrBackgroundCanvas) {
+  struct Case {
+    const char* mode;
+    bool background;
+  };
+  for (const Case& c : {Case{"optISCustom", false}, Case{"optISBackground", true}}) {
+    SCOPED_TRACE(c.mode);
+    Program program;
+    program.store.SaveSetting("Config", "C3Dir", KAVELSTRUM_SAMPLE_DIR);
+    program.controller->Start();
+    ASSERT_TRUE(program.controller->State().InitDone);
+    frmMain& main = program.Main();
+    if (c.background) {
+      QImage picture(260, 240, QImage::Format_RGB32);
+      picture.fill(qRgb(30, 60, 90));
+      const std::string path = (program.programFolder.path() / "background.png").string();
+      ASSERT_TRUE(picture.save(QString::fromStdString(path), "PNG"));
+      main.AskLoadPath = [path] { return QString::fromStdString(path); };
+      program.Control<QPushButton>("cmdLoad")->click();
+    } else {
+      program.Control<QLineEdit>("txtISXSize")->setText("260");
+      program.Control<QLineEdit>("txtISYSize")->setText("240");
+    }
+    program.Control<QRadioButton>(c.mode)->setChecked(true);
+    auto* age = program.Control<QComboBox>("cmbAge");
+    auto* make = program.Control<QPushButton>("cmdMake");
+    const Canvas& canvas = main.GetCanvas();
+    auto drawn = [&] {
+      int count = 0;
+      for (int y = 0; y < canvas.Height(); ++y)
+        for (int x = 0; x < canvas.Width(); ++x) count += canvas.IsDrawn(x, y) ? 1 : 0;
+      return count;
+    };
+
+    age->setCurrentIndex(0);  // Baby
+    make->click();
+    const QImage baby = canvas.Composite().copy();
+    const int babyPixels = drawn();
+    age->setCurrentIndex(4);  // Adult
+    make->click();
+    ASSERT_EQ(canvas.Composite().size(), QSize(260, 240));
+    ASSERT_GT(drawn(), babyPixels) << "the adult covers more of the canvas";
+    age->setCurrentIndex(0);
+    make->click();
+    EXPECT_EQ(drawn(), babyPixels);
+    EXPECT_EQ(canvas.Composite(), baby) << "nothing of the adult is left";
+  }
+}
+
+TEST(MainControllerTest, ACreatureBeyondThePictureLimitLeavesTheCanvasAsItWas) {
+  Program program;
+  const std::filesystem::path far = program.game.path() / "far";
+  kavtest::CopySampleGameWithAFarJoint(KAVELSTRUM_SAMPLE_DIR, far);
+  program.store.SaveSetting("Config", "C3Dir", far.string());
+  program.controller->Start();
+  ASSERT_TRUE(program.controller->State().InitDone);
+
+  program.Control<QPushButton>("cmdMake")->click();
+  // The size step was refused ("Out of memory") once the parts were placed, so it was skipped: the
+  // canvas keeps its size, the tool tip tells the size asked for, and the parts were still drawn
+  // as far as the canvas reaches.
+  const Canvas& canvas = program.Main().GetCanvas();
+  EXPECT_EQ(canvas.Width(), 1);
+  EXPECT_EQ(canvas.Height(), 1);
+  const QStringList size = program.Control<QWidget>("picImage")->toolTip().split('x');
+  ASSERT_EQ(size.size(), 2);
+  EXPECT_GT(size[0].toInt(), 30000);
+  EXPECT_GT(size[1].toInt(), 30000);
+  EXPECT_NE(program.Main().DrawProgress().Caption().find(" seconds"), std::string::npos);
+  EXPECT_TRUE(program.Control<QPushButton>("cmdMake")->isEnabled());
+  const std::string logText = program.LogText();
+  EXPECT_EQ(logText.find("DrawNorn: Error"), std::string::npos) << "a skipped step is not logged";
+  EXPECT_NE(logText.find("DrawNorn: Done."), std::string::npos);
 }
 
 TEST(MainControllerTest, RescanReloadsOnTheOpenWindow) {
