@@ -34,9 +34,23 @@ install_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
 }
 
-# configure_and_build [cmake options...]
-configure_and_build() {
+# configure [cmake options...]: installs what is missing and configures $BUILD_DIR.
+configure() {
   install_packages "${BUILD_PACKAGES[@]}"
   cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$BUILD_DIR" -j "$(nproc)"
+}
+
+# build [TARGET...]: builds the given targets of $BUILD_DIR, or all of them.
+build() {
+  if [ $# -eq 0 ]; then
+    cmake --build "$BUILD_DIR" -j "$(nproc)"
+  else
+    cmake --build "$BUILD_DIR" -j "$(nproc)" --target "$@"
+  fi
+}
+
+# configure_and_build [cmake options...]
+configure_and_build() {
+  configure "$@"
+  build
 }
