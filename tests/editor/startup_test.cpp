@@ -409,7 +409,8 @@ TEST_F(StartupTest, LoadRescanAndShutdownRunAsOneSequence) {
       "UnloadFolderDialogs", "LoadLogSettings", "ShowGameFolder", "log " + rule, "log Kavelstrum 1.0.21 beta",
       "log " + rule, "SetUpMainWindow", "ResetPanels", "log General init", "SelectAgeAndFace", "GenerateTree",
       "log Loading positions", "ShowPoseList", "ShowBreedList", "log Loading pigmenting presets",
-      "log Loading breeds", "log Loading ZOrder", "caption Detecting installed breeds"};
+      "ShowPigmentPresets", "log Loading breeds", "log Loading ZOrder", "ResetPartSettings",
+      "caption Detecting installed breeds"};
   const std::vector<std::string> loadEnd = {"UnloadSplash", "SelectFirstTreeNode", "ShowMainWindow", "log Init done"};
   auto load = [&](std::vector<std::string> middle, bool firstLoad) {
     std::vector<std::string> events = loadStart;
