@@ -5,9 +5,11 @@
 #include <QImageReader>
 #include <QPainter>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -27,8 +29,8 @@ namespace {
 // Larger files are no pictures anyone puts behind a creature; refusing them keeps a damaged or
 // hostile file from taking the machine's memory.
 constexpr std::uintmax_t kMaxPictureFileBytes = 256u * 1024u * 1024u;
-// A metafile names its own size. libwmf draws it into a buffer of its own before it is copied
-// twice (with and without transparency), so it is held to half the pixels of the picture limit.
+// A metafile names its own size. libwmf draws it into an image of its own, which is written as a
+// PNG and read back before it is widened, so it is held to half the pixels of the picture limit.
 constexpr uint64_t kMaxMetafilePixels = kMaxPictureBytes / 4 / 2;
 constexpr double kScreenDotsPerInch = 96.0;
 // libwmf's device coordinates are points (1/72 inch).
@@ -45,6 +47,17 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
   std::string bytes(static_cast<size_t>(size), '\0');
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (static_cast<std::uintmax_t>(in.gcount()) != size) return std::nullopt;
+  return bytes;
+}
+
+// Everything written to an open file so far, read from its start.
+std::optional<std::string> ReadOpenFile(std::FILE* file) {
+  if (std::fflush(file) != 0 || std::fseek(file, 0, SEEK_END) != 0) return std::nullopt;
+  const long size = std::ftell(file);
+  if (size <= 0 || static_cast<std::uintmax_t>(size) > kMaxPictureFileBytes || std::fseek(file, 0, SEEK_SET) != 0)
+    return std::nullopt;
+  std::string bytes(static_cast<size_t>(size), '\0');
+  if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) return std::nullopt;
   return bytes;
 }
 
@@ -114,27 +127,27 @@ class MetafilePlayer {
     frame.TL.y = 0;
     frame.BR.x = static_cast<float>(width * kPointsPerPixel);
     frame.BR.y = static_cast<float>(height * kPointsPerPixel);
+    // libwmf draws into an image of its own, writes it as a PNG to a temporary file and frees it
+    // again (an image handed over as such could not be freed through libwmf's interface).
     wmf_gd_t* device = WMF_GD_GetData(api_);
-    device->type = wmf_gd_image;
+    if ((device->flags & WMF_GD_SUPPORTS_PNG) == 0) return std::nullopt;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), &std::fclose);
+    if (!file) return std::nullopt;
+    device->type = wmf_gd_png;
+    device->flags |= WMF_GD_OUTPUT_FILE;
+    device->file = file.get();
     device->width = width;
     device->height = height;
     device->bbox = frame;
-    if (wmf_play(api_, 0, &frame) != wmf_E_None || device->gd_image == nullptr) return std::nullopt;
-    const int* pixels = wmf_gd_image_pixels(device->gd_image);
-    if (pixels == nullptr) return std::nullopt;
-
-    QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_ARGB32);
-    if (image.isNull()) return std::nullopt;
-    for (unsigned int y = 0; y < height; ++y) {
-      auto* line = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
-      const int* row = pixels + static_cast<size_t>(y) * width;
-      for (unsigned int x = 0; x < width; ++x) {
-        // A true-colour gd pixel: 7 bits of transparency (0 opaque, 127 clear) over 0xRRGGBB.
-        const auto value = static_cast<uint32_t>(row[x]);
-        const uint32_t clear = (value >> 24) & 0x7F;
-        const uint32_t alpha = 255 - (clear * 255 + 63) / 127;
-        line[x] = (alpha << 24) | (value & 0xFFFFFF);
-      }
+    const bool played = wmf_play(api_, 0, &frame) == wmf_E_None;
+    device->file = nullptr;
+    if (!played) return std::nullopt;
+    const std::optional<std::string> png = ReadOpenFile(file.get());
+    if (!png) return std::nullopt;
+    QImage image;
+    if (!image.loadFromData(reinterpret_cast<const uchar*>(png->data()), static_cast<int>(png->size()), "PNG") ||
+        image.size() != QSize(static_cast<int>(width), static_cast<int>(height))) {
+      return std::nullopt;
     }
     return image;
   }
