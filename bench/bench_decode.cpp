@@ -122,7 +122,7 @@ struct SpriteFile {
       height = std::max<int32_t>(height, entry.Height);
       for (int32_t row = 0; row < entry.Height; ++row) pixels += entry.Width;
     }
-    canvas.ApplySizeMode(0, 0, width, height, 0, 0);
+    canvas.ApplySizeMode(0, 0, width, height, 0, 0, false);
   }
   // With one colourer for all the images, as the sprite maker draws them, or (`perImage`) a new
   // one for each image, as a drawing of single images does.

@@ -50,17 +50,6 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
   return bytes;
 }
 
-// Everything written to an open file so far, read from its start.
-std::optional<std::string> ReadOpenFile(std::FILE* file) {
-  if (std::fflush(file) != 0 || std::fseek(file, 0, SEEK_END) != 0) return std::nullopt;
-  const long size = std::ftell(file);
-  if (size <= 0 || static_cast<std::uintmax_t>(size) > kMaxPictureFileBytes || std::fseek(file, 0, SEEK_SET) != 0)
-    return std::nullopt;
-  std::string bytes(static_cast<size_t>(size), '\0');
-  if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) return std::nullopt;
-  return bytes;
-}
-
 uint16_t Word(const std::string& bytes, size_t at) {
   return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | (static_cast<uint8_t>(bytes[at + 1]) << 8));
 }
@@ -88,6 +77,17 @@ QImage Opaque(const QImage& picture) {
 }
 
 #ifdef KAVELSTRUM_HAVE_LIBWMF
+// Everything written to an open file so far, read from its start.
+std::optional<std::string> ReadOpenFile(std::FILE* file) {
+  if (std::fflush(file) != 0 || std::fseek(file, 0, SEEK_END) != 0) return std::nullopt;
+  const long size = std::ftell(file);
+  if (size <= 0 || static_cast<std::uintmax_t>(size) > kMaxPictureFileBytes || std::fseek(file, 0, SEEK_SET) != 0)
+    return std::nullopt;
+  std::string bytes(static_cast<size_t>(size), '\0');
+  if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) return std::nullopt;
+  return bytes;
+}
+
 class MetafilePlayer {
  public:
   MetafilePlayer() {

@@ -180,8 +180,8 @@ class Run {
       LogError(ErrorCode::InvalidProcedureCall);
       return false;
     }
-    if (!canvas_.SetSize(entry.Width, entry.Height)) {
-      LogError(ErrorCode::OutOfMemory);
+    if (const std::optional<ErrorCode> refused = canvas_.Resize(entry.Width, entry.Height)) {
+      LogError(*refused);
       return false;
     }
     canvas_.Erase();

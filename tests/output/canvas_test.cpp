@@ -278,7 +278,7 @@ TEST(CanvasTest, SaveBitmapWritesTheCompositeUnderExactlyTheGivenName) {
 TEST(CanvasTest, ATransparentPngHidesExactlyWhatWasNotDrawn) {
   TempDir dir;
   Canvas canvas;
-  ASSERT_TRUE(canvas.SetSize(3, 2));
+  ASSERT_EQ(canvas.Resize(3, 2), std::nullopt);
   canvas.SetPixel(0, 0, kRed);
   canvas.SetPixel(2, 1, ColourValue(0, 0, 0));  // drawn black stays opaque
   const auto file = dir.path() / "norn.png";
