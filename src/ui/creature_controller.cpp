@@ -25,11 +25,6 @@ const QString kBitmapFilter = "Windows Bitmap (*.bmp)";
 
 std::filesystem::path PathOf(const QString& path) { return std::filesystem::path(path.toStdString()); }
 
-void SelectByData(QComboBox* list, int value) {
-  const int index = list->findData(value);
-  if (index >= 0) list->setCurrentIndex(index);
-}
-
 }  // namespace
 
 CreatureController::CreatureController(frmMain& window, AppState& state, SettingsStore& store,
@@ -76,11 +71,11 @@ CreatureGlobals CreatureController::ReadGlobals() const {
 }
 
 void CreatureController::ShowGlobals(const CreatureGlobals& globals) {
-  // Programs changes of these controls are no user actions: nothing applies on its own.
+  // Program changes of these controls are no user actions: nothing applies on its own.
   Ui::frmMain* ui = window_.ui();
-  SelectByData(ui->cmbAge, globals.Age);
-  SelectByData(ui->cmbFace, globals.Face);
-  SelectByData(ui->cmbHair, globals.Hair);
+  frmMain::SelectByData(ui->cmbAge, globals.Age);
+  frmMain::SelectByData(ui->cmbFace, globals.Face);
+  frmMain::SelectByData(ui->cmbHair, globals.Hair);
   ui->chkEyesClosed->setChecked(globals.EyesClosed);
   ui->txtPregnancy->setText(QString::fromStdString(globals.Pregnancy));
   ui->txtGXOffset->setText(QString::fromStdString(globals.GlobalXOffset));

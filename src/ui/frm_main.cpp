@@ -216,6 +216,11 @@ void frmMain::FixSizeAndCentre() {
   }
 }
 
+void frmMain::SelectByData(QComboBox* list, int value) {
+  const int index = list->findData(value);
+  if (index >= 0) list->setCurrentIndex(index);
+}
+
 GlobalSettings frmMain::ReadGlobalSettings() const {
   GlobalSettings global;
   if (ui_->cmbAge->currentIndex() >= 0) global.Age = ui_->cmbAge->currentData().toInt();

@@ -28,6 +28,7 @@ class QSize;
 class QAction;
 class QMenu;
 class QMenuBar;
+class QComboBox;
 
 namespace Ui {
 class frmMain;
@@ -49,6 +50,9 @@ class frmMain : public QWidget {
   ~frmMain() override;
 
   Ui::frmMain* ui() { return ui_.get(); }
+
+  // Chooses the line of a list whose item data is `value`; a value no line has changes nothing.
+  static void SelectByData(QComboBox* list, int value);
 
   // The creature-wide settings as the global settings panel holds them.
   GlobalSettings ReadGlobalSettings() const;

@@ -27,11 +27,6 @@ namespace kav {
 
 namespace {
 
-void SelectByData(QComboBox* list, int32_t value) {
-  int index = list->findData(value);
-  if (index >= 0) list->setCurrentIndex(index);
-}
-
 StartupOptions WithProgramFolder(StartupOptions options, const std::filesystem::path& programFolder) {
   options.programFolder = programFolder;
   return options;
@@ -201,8 +196,8 @@ void MainController::SetUpMainWindow(const std::string& caption) {
 void MainController::ResetPanels() { main_->ResetPanels(); }
 
 void MainController::SelectAgeAndFace(int32_t age, int32_t face) {
-  SelectByData(main_->ui()->cmbAge, age);
-  SelectByData(main_->ui()->cmbFace, face);
+  frmMain::SelectByData(main_->ui()->cmbAge, age);
+  frmMain::SelectByData(main_->ui()->cmbFace, face);
 }
 
 void MainController::GenerateTree(const BodyPartTable& bodyParts) { partEditor_->GenerateTree(bodyParts); }
