@@ -74,12 +74,18 @@ int32_t LeadingInt32(std::string_view text) {
 }
 
 std::string NumberText(double value) {
-  if (value == std::floor(value) && std::fabs(value) < 1e15) {
-    return std::to_string(static_cast<long long>(value));
+  if (std::isnan(value)) return "0";
+  if (std::isinf(value)) {
+    // A number too long for a double reads as infinity; a one with more zeros than the largest
+    // double has digits reads back as the same infinity.
+    return std::string(value < 0 ? "-1" : "1") + std::string(std::numeric_limits<double>::max_exponent10 + 1, '0');
   }
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.15g", value);
-  return buffer;
+  // The shortest plain decimal that reads back as the same double: never an exponent, which
+  // the leading-number rule would stop at.
+  char buffer[400];
+  const std::to_chars_result written =
+      std::to_chars(buffer, buffer + sizeof buffer, value + 0.0, std::chars_format::fixed);
+  return std::string(buffer, written.ptr);
 }
 
 }  // namespace kav

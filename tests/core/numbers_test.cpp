@@ -75,6 +75,38 @@ TEST(NumberTextTest, WholeNumbersHaveNoPoint) {
   EXPECT_EQ(NumberText(0), "0");
 }
 
+// A number written back from a typed text reads back, by the leading-number rule, as what was
+// typed: never an exponent (which the rule stops at) or "inf".
+TEST(NumberTextTest, WritesPlainDecimalThatReadsBackAsTyped) {
+  const std::string nines16(16, '9');
+  const std::string nines400(400, '9');
+  const struct {
+    std::string typed;
+    std::string written;  // empty: only the read-back is checked
+    int32_t param;
+  } cases[] = {
+      {"0.00005", "0.00005", 0},
+      {"0.0000001", "0.0000001", 0},
+      {"1000000000000000", "1000000000000000", INT32_MAX},
+      {"-1000000000000000000000", "-1000000000000000000000", INT32_MIN},
+      {nines16, "10000000000000000", INT32_MAX},
+      {nines400, "", INT32_MAX},
+      {"-" + nines400, "", INT32_MIN},
+      {"-0", "0", 0},
+      {"1.5", "1.5", 2},
+      {"007", "7", 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed.substr(0, 30));
+    const double typedValue = LeadingNumber(c.typed);
+    const std::string text = NumberText(typedValue);
+    if (!c.written.empty()) EXPECT_EQ(text, c.written);
+    EXPECT_EQ(text.find_first_of("eEin"), std::string::npos) << text;
+    EXPECT_EQ(LeadingNumber(text), typedValue);
+    EXPECT_EQ(LeadingInt32(text), c.param);
+  }
+}
+
 TEST(SettingToBoolTest, ReadsStoredCheckBoxTexts) {
   EXPECT_TRUE(SettingToBool("1", false));
   EXPECT_FALSE(SettingToBool("0", true));
