@@ -267,9 +267,14 @@ bool ReplacementFile::Commit(std::error_code& error, bool flush) {
     // The file gets its name through the process's view of its open files.
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
     if (::linkat(AT_FDCWD, self.c_str(), At(folderFd_), target_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      // An unnamed file can only be named while it is open. A close that reports a failed write
+      // (a network folder, a full quota) takes the name away again: whole or nothing.
       const int closed = ::close(fd_);
       fd_ = -1;
-      return closed == 0 || fail();
+      if (closed == 0) return true;
+      error = LastError();
+      ::unlinkat(At(folderFd_), target_.c_str(), 0);
+      return false;
     }
     if (errno != EEXIST) return fail();
     // The target is there already: the new file is named beside it and renamed over it.
