@@ -9,10 +9,12 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTreeWidget>
+#include <utility>
 
 #include "core/numbers.h"
 #include "ui/frm_main.h"
 #include "ui/part_lists.h"
+#include "ui/tree_check_box.h"
 #include "ui_frm_main.h"
 
 namespace kav {
@@ -41,6 +43,8 @@ void PartEditorController::Connect() {
   Ui::frmMain* ui = window_.ui();
   connect(ui->tvParts, &QTreeWidget::currentItemChanged, this,
           [this](QTreeWidgetItem* current) { NodeClick(current); });
+  // A click on a node's check box only checks it; a click on its text is a node click.
+  new CheckBoxClickGuard(ui->tvParts);
   connect(ui->tvParts, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { NodeClick(node); });
   connect(ui->tvParts, &QTreeWidget::itemChanged, this, [this] { NodeCheck(); });
 
@@ -68,7 +72,17 @@ void PartEditorController::Connect() {
     list->installEventFilter(this);
   }
   for (OffsetBox box : {OffsetBox::X, OffsetBox::Y, OffsetBox::GlobalX, OffsetBox::GlobalY}) {
-    OffsetBoxControl(box)->installEventFilter(this);
+    QLineEdit* control = OffsetBoxControl(box);
+    control->installEventFilter(this);
+    // The box reports a user's edit before the change itself. A text the program puts into the
+    // box while the cursor is in it is the box's text on entry again: only what the user types
+    // counts as a change when the box is left.
+    const size_t index = static_cast<size_t>(box);
+    connect(control, &QLineEdit::textEdited, this, [this, index] { userEdited_[index] = true; });
+    connect(control, &QLineEdit::textChanged, this, [this, box, index, control](const QString& text) {
+      if (std::exchange(userEdited_[index], false)) return;
+      if (control->hasFocus()) editor_.OffsetBoxEntered(box, text.toStdString());
+    });
   }
 }
 

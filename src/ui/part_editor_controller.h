@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QObject>
+#include <array>
 #include <functional>
 
 #include "core/app_state.h"
@@ -66,6 +67,8 @@ class PartEditorController : public QObject, public PartEditorHost {
   std::function<void()> make_;
   PartEditor editor_;
   bool filling_ = false;
+  // Per offset box: the user edited it and the change is still to come.
+  std::array<bool, 4> userEdited_{};
 };
 
 }  // namespace kav

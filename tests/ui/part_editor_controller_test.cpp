@@ -14,10 +14,12 @@
 #include <set>
 
 #include "output/canvas.h"
+#include "ui/creature_controller.h"
 #include "ui/frm_main.h"
 #include "ui/main_controller.h"
 #include "ui/part_lists.h"
 #include "ui/sample_program.h"
+#include "ui/tree_check_box.h"
 
 namespace kav {
 namespace {
@@ -228,6 +230,111 @@ TEST(PartEditorWindowTest, AutosetFollowsUserChangesOnly) {
     EXPECT_NE(program.Record(1).XOffset, 99) << action.name;
   }
   EXPECT_EQ(program.Record(1).Pose, 2);
+}
+
+// The main window shown and active, so that a click puts the keyboard focus into a box.
+void ShowActive(SampleProgram& program) {
+  program.Main().show();
+  QApplication::setActiveWindow(&program.Main());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&program.Main()));
+}
+
+// Clicks into a box and types a new text over the old one.
+void TypeInto(QLineEdit* box, const char* text) {
+  QTest::mouseClick(box, Qt::LeftButton);
+  box->selectAll();
+  QTest::keyClicks(box, text);
+}
+
+TEST(PartEditorWindowTest, ThePlainTreeTogglesTheBoxWhereTheGuardLooks) {
+  QTreeWidget tree;
+  auto* parent = new QTreeWidgetItem(&tree, QStringList("Body"));
+  auto* child = new QTreeWidgetItem(parent, QStringList("Head"));
+  for (QTreeWidgetItem* item : {parent, child}) {
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(0, Qt::Unchecked);
+  }
+  tree.expandAll();
+  tree.resize(200, 120);
+  tree.show();
+  for (QTreeWidgetItem* item : {parent, child}) {
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, CheckBoxRect(&tree, item).center());
+    EXPECT_EQ(item->checkState(0), Qt::Checked) << item->text(0).toStdString();
+  }
+}
+
+TEST(PartEditorWindowTest, AClickOnACheckBoxOnlyChecksTheNode) {
+  SampleProgram program;
+  ShowActive(program);
+  QTreeWidget* tree = program.Control<QTreeWidget>("tvParts");
+  program.ClickNode(3);
+  ASSERT_EQ(program.Node(3)->text(0), "Right thigh");
+  QLineEdit* x = program.Control<QLineEdit>("txtXOffset");
+  TypeInto(x, "7");
+  QTest::mouseClick(program.Control<QCheckBox>("chkVisible"), Qt::LeftButton);
+  ASSERT_FALSE(program.Control<QCheckBox>("chkVisible")->isChecked());
+
+  // The selected node's own box, then another node's: checks, and the unapplied edits stay.
+  for (int node : {3, 5}) {
+    SCOPED_TRACE(node);
+    program.CheckNode(node, true);
+    EXPECT_EQ(program.Node(node)->checkState(0), Qt::Checked);
+    EXPECT_EQ(tree->currentItem(), program.Node(3));
+    EXPECT_EQ(x->text(), "7");
+    EXPECT_FALSE(program.Control<QCheckBox>("chkVisible")->isChecked());
+  }
+  EXPECT_FALSE(program.Control<QRadioButton>("optSymmetric")->isEnabled()) << "two marked nodes";
+  EXPECT_EQ(program.Record(3).XOffset, 0) << "nothing was applied";
+
+  // A click on the text is a node click that shows the stored record again.
+  program.ClickNode(3);
+  EXPECT_EQ(x->text(), "0");
+  EXPECT_TRUE(program.Control<QCheckBox>("chkVisible")->isChecked());
+}
+
+TEST(PartEditorWindowTest, TextTheProgramPutsIntoAFocusedOffsetBoxIsNoUserChange) {
+  kavtest::TempDir dir;
+  const QString file = QString::fromStdString((dir.path() / "made.kavcreature").string());
+  PartSettingsTableType made;
+  {
+    SampleProgram maker;
+    maker.Record(1).XOffset = 5;
+    maker.Record(3).Pose = 6;
+    maker.Record(6).Visible = false;
+    maker.Record(14).Breed = "B";
+    maker.controller->Creatures().AskSavePath = [&](const QString&) { return file; };
+    maker.Main().actSaveCreatureAs->trigger();
+    made = maker.State().PartSettingsTable;
+  }
+
+  SampleProgram program;
+  QStringList messages;
+  program.controller->Creatures().AskOpenPath = [&](const QString&) { return file; };
+  program.controller->Creatures().ShowMessage = [&](const QString& message) { messages << message; };
+  ShowActive(program);
+  program.Control<QCheckBox>("chkAutosave")->click();  // on another page of the window
+  ASSERT_TRUE(program.Control<QCheckBox>("chkAutosave")->isChecked());
+  program.ChooseMode("optAll");
+  program.ClickNode(1);
+  QLineEdit* x = program.Control<QLineEdit>("txtXOffset");
+  QTest::mouseClick(x, Qt::LeftButton);
+  ASSERT_TRUE(x->hasFocus());
+
+  // Ctrl+O with the cursor in the box opens the file and shows the Head's offset there.
+  QTest::keyClick(x, Qt::Key_O, Qt::ControlModifier);
+  ASSERT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+  EXPECT_EQ(x->text(), "5");
+  ASSERT_TRUE(x->hasFocus());
+  // Leaving the box for another control applies nothing: every part stays as in the file.
+  QTest::mouseClick(program.Control<QLineEdit>("txtYOffset"), Qt::LeftButton);
+  ASSERT_FALSE(x->hasFocus());
+  for (int k = 0; k < 17; ++k) EXPECT_EQ(program.Record(k), made[k]) << "part " << k;
+
+  // What the user types still applies when the box is left.
+  TypeInto(x, "8");
+  ASSERT_EQ(x->text(), "8");
+  QTest::mouseClick(program.Control<QLineEdit>("txtYOffset"), Qt::LeftButton);
+  for (int k = 0; k < 17; ++k) EXPECT_EQ(program.Record(k).XOffset, 8) << "part " << k;
 }
 
 TEST(PartEditorWindowTest, ChoosingABreedAndAPoseDrawsWhatTheConsoleComposes) {

@@ -21,6 +21,7 @@
 #include "ui/frm_main.h"
 #include "ui/main_controller.h"
 #include "ui/part_lists.h"
+#include "ui/tree_check_box.h"
 
 namespace kavtest {
 
@@ -51,7 +52,10 @@ struct SampleProgram {
   // A mouse click on a node's text, or on its check box.
   void ClickNode(int element) { ClickItem(Control<QTreeWidget>("tvParts"), Node(element)); }
   void CheckNode(int element, bool checked) {
-    Node(element)->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    if ((Node(element)->checkState(0) == Qt::Checked) == checked) return;
+    QTreeWidget* tree = Control<QTreeWidget>("tvParts");
+    tree->scrollToItem(Node(element));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, kav::CheckBoxRect(tree, Node(element)).center());
   }
   void ClickItem(QTreeWidget* list, QTreeWidgetItem* item) {
     list->scrollToItem(item);
