@@ -1,5 +1,6 @@
 #include "ui/pigment_controller.h"
 
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -26,7 +27,22 @@ PigmentController::PigmentController(frmMain& window, AppState& state, LogSink& 
   connect(ui->cmdDelPigment, &QPushButton::clicked, this, &PigmentController::Delete);
   connect(ui->cmdPigmentUp, &QPushButton::clicked, this, &PigmentController::Up);
   connect(ui->cmdPigmentDown, &QPushButton::clicked, this, &PigmentController::Down);
-  connect(ui->lvPigment, &QTreeWidget::itemDoubleClicked, this, &PigmentController::Edit);
+  // A double-click anywhere on the list edits: over an entry, below the entries (the selected
+  // one), or on an empty list (which only beeps).
+  ui->lvPigment->viewport()->installEventFilter(this);
+}
+
+bool PigmentController::eventFilter(QObject* watched, QEvent* event) {
+  QTreeWidget* list = window_.ui()->lvPigment;
+  if (watched != list->viewport()) return QObject::eventFilter(watched, event);
+  const auto* mouse = static_cast<QMouseEvent*>(event);
+  if (event->type() == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton) {
+    Edit();
+    return true;
+  }
+  // A press below the entries keeps the selected entry, which a double-click there edits.
+  if (event->type() == QEvent::MouseButtonPress && list->itemAt(mouse->position().toPoint()) == nullptr) return true;
+  return QObject::eventFilter(watched, event);
 }
 
 PigmentController::~PigmentController() = default;

@@ -50,6 +50,9 @@ class PigmentController : public QObject, public PigmentListHost {
   // PigmentListHost
   void ShowPigmentDialog() override;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void Run(void (PigmentListEditor::*operation)());
 

@@ -65,6 +65,26 @@ QStringList ListTexts(QTreeWidget* list, int row) {
   return texts;
 }
 
+// A double-click as the window system delivers it: a click, then the second press as a
+// double-click, then its release.
+void DoubleClick(QWidget* widget, QPoint at) {
+  QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+  QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+  QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+}
+
+// A double-click with the mouse on an entry's first column.
+void DoubleClickEntry(QTreeWidget* list, int row) {
+  DoubleClick(list->viewport(), list->visualRect(list->model()->index(row, 0)).center());
+}
+
+// A point of the list below its last entry.
+QPoint BelowTheEntries(QTreeWidget* list) {
+  const int count = list->topLevelItemCount();
+  const int bottom = count == 0 ? 0 : list->visualItemRect(list->topLevelItem(count - 1)).bottom();
+  return QPoint(20, bottom + 20);
+}
+
 TEST(PigmentEditorWindowTest, ControlsAndTheEnablesOfEachEffect) {
   SampleProgram program;
   ASSERT_TRUE(program.controller->Pigments().DialogLoaded()) << "start-up loads it with the presets";
@@ -220,8 +240,18 @@ TEST(PigmentListPanelTest, AddEditMoveAndDeleteThroughThePanel) {
   SampleProgram program;
   DialogPlayer player;
   player.Attach(program);
+  program.Main().show();
   program.ClickNode(1);
+  QTabWidget* pages = program.Control<QTabWidget>("tsPart");
+  QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(1).center());
   QTreeWidget* list = program.Control<QTreeWidget>("lvPigment");
+  ASSERT_TRUE(list->isVisible());
+  // A double-click on the empty list beeps and opens nothing.
+  program.services.beeps = 0;
+  DoubleClick(list->viewport(), BelowTheEntries(list));
+  EXPECT_EQ(program.services.beeps, 1);
+  EXPECT_EQ(player.shown, 0);
+
   player.fill = [](frmPigment& dialog) {
     ChooseEffect(dialog, "Tint");
     Type(dialog, {"128", "128", "128", "0", "0", "0", "0", "0", "0", "0", "0", "0"});
@@ -244,16 +274,19 @@ TEST(PigmentListPanelTest, AddEditMoveAndDeleteThroughThePanel) {
   for (DialogPlayer::Close close : {DialogPlayer::Close::Cancel, DialogPlayer::Close::CloseBox}) {
     player.close = close;
     player.fill = [](frmPigment& dialog) { Type(dialog, {"1"}); };
-    list->setCurrentItem(list->topLevelItem(0));
-    emit list->itemDoubleClicked(list->topLevelItem(0), 0);
+    DoubleClickEntry(list, 0);
     EXPECT_EQ(list->topLevelItemCount(), 2);
     EXPECT_EQ(list->topLevelItem(0)->text(1), "128");
   }
 
-  // Double-click edits the selected entry.
+  // Double-click edits the entry under the mouse; below the entries, the selected one.
   player.close = DialogPlayer::Close::Ok;
-  emit list->itemDoubleClicked(list->topLevelItem(0), 0);
+  DoubleClickEntry(list, 0);
   EXPECT_EQ(list->topLevelItem(0)->text(1), "1");
+  player.fill = [](frmPigment& dialog) { Type(dialog, {"2"}); };
+  DoubleClick(list->viewport(), BelowTheEntries(list));
+  EXPECT_EQ(list->topLevelItem(0)->text(1), "2");
+  EXPECT_EQ(list->topLevelItem(1)->text(1), "100");
 
   const int beeps = program.services.beeps;
   program.Click("cmdPigmentUp");
@@ -264,7 +297,7 @@ TEST(PigmentListPanelTest, AddEditMoveAndDeleteThroughThePanel) {
   program.Click("cmdDelPigment");
   ASSERT_EQ(list->topLevelItemCount(), 1);
   EXPECT_EQ(list->topLevelItem(0)->text(0), "Swap");
-  EXPECT_EQ(player.shown, 5);
+  EXPECT_EQ(player.shown, 6);
 }
 
 TEST(PigmentListPanelTest, AddingATintToTheHeadRedrawsAtOnce) {
