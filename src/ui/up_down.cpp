@@ -31,6 +31,13 @@ UpDown::UpDown(QWidget* parent) : QWidget(parent), up_(new QToolButton(this)), d
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+void UpDown::SetBuddy(QLineEdit* buddy) {
+  buddy_ = buddy;
+  const QString name = buddy == nullptr ? QString() : buddy->accessibleName();
+  up_->setAccessibleName(name.isEmpty() ? tr("Up") : name + tr(" up"));
+  down_->setAccessibleName(name.isEmpty() ? tr("Down") : name + tr(" down"));
+}
+
 void UpDown::Step(int step) {
   if (buddy_ == nullptr || !isEnabled()) return;
   const int current = std::clamp(LeadingInt32(buddy_->text().toStdString()), kLowest, kHighest);

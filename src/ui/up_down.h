@@ -14,8 +14,8 @@ class UpDown : public QWidget {
   Q_OBJECT
  public:
   explicit UpDown(QWidget* parent = nullptr);
-  // The box whose number the arrows step.
-  void SetBuddy(QLineEdit* buddy) { buddy_ = buddy; }
+  // The box whose number the arrows step; the arrows are named after it ("Amount up").
+  void SetBuddy(QLineEdit* buddy);
   QLineEdit* Buddy() const { return buddy_; }
   // One step up (+1) or down (-1), as a click on an arrow does.
   void Step(int step);
