@@ -22,6 +22,7 @@ void CanvasWidget::FollowCanvas() {
   const QSize size(canvas_.Width() * zoom_, canvas_.Height() * zoom_);
   if (this->size() != size) resize(size);
   update();
+  emit changed();
 }
 
 void CanvasWidget::paintEvent(QPaintEvent* event) {
