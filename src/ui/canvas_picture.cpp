@@ -25,7 +25,12 @@ QBrush CheckerBrush() {
 
 }  // namespace
 
-CanvasPicture::CanvasPicture(QWidget* parent) : QWidget(parent) {
+QRect PicturePixelsUnder(const QRect& area, int factor, const QRect& picture) {
+  return QRect(QPoint(area.left() / factor, area.top() / factor), QPoint(area.right() / factor, area.bottom() / factor))
+      .intersected(picture);
+}
+
+CanvasPicture::CanvasPicture(QWidget* parent) : QWidget(parent), checker_(CheckerBrush()) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   resize(1, 1);
 }
@@ -51,10 +56,7 @@ void CanvasPicture::paintEvent(QPaintEvent* event) {
   const QImage& composite = canvas_->Composite();
   if (composite.isNull()) return;
   // The canvas pixels under the area to paint, each drawn as a factor x factor square.
-  const QRect area = event->rect();
-  const QRect source = QRect(QPoint(area.left() / factor_, area.top() / factor_),
-                             QPoint(area.right() / factor_, area.bottom() / factor_))
-                           .intersected(composite.rect());
+  const QRect source = PicturePixelsUnder(event->rect(), factor_, composite.rect());
   if (source.isEmpty()) return;
   const QRect target(source.topLeft() * factor_, source.size() * factor_);
   QPainter painter(this);
@@ -72,7 +74,7 @@ void CanvasPicture::paintEvent(QPaintEvent* event) {
       to[x] = canvas_->IsDrawn(source.left() + x, source.top() + y) ? from[x] : 0u;
     }
   }
-  painter.fillRect(target, CheckerBrush());
+  painter.fillRect(target, checker_);
   painter.drawImage(target, drawn);
 }
 

@@ -4,12 +4,17 @@
 // visible. Its size is the canvas's size times the factor.
 #pragma once
 
+#include <QBrush>
 #include <QColor>
 #include <QWidget>
 
 namespace kav {
 
 class Canvas;
+
+// The pixels of a picture of `picture` pixels shown at `factor` that lie under `area` of the
+// view (in view pixels), for a view that paints only that area.
+QRect PicturePixelsUnder(const QRect& area, int factor, const QRect& picture);
 
 class CanvasPicture : public QWidget {
   Q_OBJECT
@@ -34,6 +39,7 @@ class CanvasPicture : public QWidget {
  private:
   const Canvas* canvas_ = nullptr;
   int factor_ = 1;
+  QBrush checker_;
 };
 
 }  // namespace kav

@@ -370,7 +370,9 @@ TEST(FileDropWindowTest, AnythingElseIsRefusedAndChangesNothing) {
     }
     QMimeData text;
     text.setText("ember.kavcreature");
-    if (target != folderBox) EXPECT_EQ(Drop(target, text), std::make_pair(false, false)) << "dragged text";
+    if (target != folderBox) {
+      EXPECT_EQ(Drop(target, text), std::make_pair(false, false)) << "dragged text";
+    }
   }
   // While File › Open creature is not available, neither is its drop.
   program.Main().actOpenCreature->setEnabled(false);
