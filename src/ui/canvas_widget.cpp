@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "ui/canvas_picture.h"
+
 namespace kav {
 
 CanvasWidget::CanvasWidget(QWidget* parent) : QWidget(parent) {
@@ -22,6 +24,7 @@ void CanvasWidget::FollowCanvas() {
   const QSize size(canvas_.Width() * zoom_, canvas_.Height() * zoom_);
   if (this->size() != size) resize(size);
   update();
+  emit changed();
 }
 
 void CanvasWidget::paintEvent(QPaintEvent* event) {
@@ -29,10 +32,7 @@ void CanvasWidget::paintEvent(QPaintEvent* event) {
   const QImage& picture = canvas_.Composite();
   if (picture.isNull()) return;
   // The canvas pixels under the area to paint, each drawn as a zoom x zoom square.
-  const QRect area = event->rect();
-  const QRect source = QRect(QPoint(area.left() / zoom_, area.top() / zoom_),
-                             QPoint(area.right() / zoom_, area.bottom() / zoom_))
-                           .intersected(picture.rect());
+  const QRect source = PicturePixelsUnder(event->rect(), zoom_, picture.rect());
   if (source.isEmpty()) return;
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   painter.drawImage(QRect(source.topLeft() * zoom_, source.size() * zoom_), picture, source);

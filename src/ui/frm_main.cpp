@@ -26,6 +26,7 @@
 
 #include "core/numbers.h"
 #include "core/version.h"
+#include "ui/list_fit.h"
 #include "ui_frm_main.h"
 
 namespace kav {
@@ -87,6 +88,9 @@ frmMain::frmMain(QWidget* parent)
   ui_->lvBreed->header()->setSectionsClickable(true);
   SetColumnWidths(ui_->lvBreed, {100, 55, 55});
   SetColumnWidths(ui_->lvPosition, {60, 36});
+  // The breed and pose lists size their columns to the texts, and show cut texts whole as tool tips.
+  new ListFit(ui_->lvBreed);
+  new ListFit(ui_->lvPosition);
   SetColumnWidths(ui_->lvPigment, {90, 36, 36, 36, 36, 36, 36, 36, 36, 36, 36, 36, 36});
   ui_->tvParts->setColumnCount(1);
 
@@ -170,6 +174,9 @@ void frmMain::SetUpMenuBar() {
   actZoomIn = add(view, "actZoomIn", "Zoom in", {QKeySequence("Ctrl++"), QKeySequence("Ctrl+=")});
   actZoomOut = add(view, "actZoomOut", "Zoom out", {QKeySequence("Ctrl+-")});
   actZoomReset = add(view, "actZoomReset", "Actual size", {QKeySequence("Ctrl+0")});
+  view->addSeparator();
+  actLargeView = add(view, "actLargeView", "Large view", {QKeySequence(Qt::Key_F11)});
+  actLargeView->setCheckable(true);
   layout()->setMenuBar(menuBar_);
 }
 

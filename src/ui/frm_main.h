@@ -77,7 +77,7 @@ class frmMain : public QWidget {
   CaptionProgressBar& DrawProgress();
 
   // The menu bar above the classic layout: "&File" (creature files, the recent creatures,
-  // "Save picture…", "Quit") and "&View" (the zoom of the canvas view).
+  // "Save picture…", "Quit") and "&View" (the zoom of the canvas view, the large view).
   QMenuBar* MenuBar() const { return menuBar_; }
   QAction* actOpenCreature = nullptr;
   QAction* actSaveCreature = nullptr;
@@ -88,6 +88,8 @@ class frmMain : public QWidget {
   QAction* actZoomIn = nullptr;
   QAction* actZoomOut = nullptr;
   QAction* actZoomReset = nullptr;
+  // Opens and closes the large view (F11); checked while it is open.
+  QAction* actLargeView = nullptr;
   // Shows the canvas at `factor` (1 to 8), placed by the scroll bars' values in canvas pixels.
   void SetZoom(int factor);
 

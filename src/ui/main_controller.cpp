@@ -18,6 +18,9 @@
 #include "ui/pigment_controller.h"
 #include "ui/creature_controller.h"
 #include "ui/zoom_controller.h"
+#include "ui/file_drops.h"
+#include "ui/large_view_controller.h"
+#include "ui/frm_large_view.h"
 #include "ui/part_lists.h"
 #include "ui/sprite_maker_controller.h"
 #include "ui/zorder_controller.h"
@@ -53,6 +56,12 @@ MainController::MainController(const std::filesystem::path& programFolder, Start
       [this] { return startup_.MakeContext(); });
   creatures_ = std::make_unique<CreatureController>(*main_, state_, store, *partEditor_, [this] { make_.Run(); });
   zoom_ = std::make_unique<ZoomController>(*main_);
+  largeView_ = std::make_unique<LargeViewController>(*main_, store_);
+  // A file dropped on the main window or the large view opens as its File menu entry opens it.
+  drops_ = std::make_unique<FileDrops>();
+  drops_->Bind(DropAction::OpenCreature, main_->actOpenCreature, [this](const QString& path) { creatures_->Open(path); });
+  drops_->Watch(main_.get());
+  drops_->Watch(&largeView_->Window());
   zorder_ = std::make_unique<ZOrderController>(state_, services_, [this] { return startup_.MakeContext(); },
                                                main_.get());
   spriteMaker_ = std::make_unique<SpriteMakerController>(*main_, state_, log_, services_,
@@ -216,7 +225,10 @@ void MainController::ResetPartSettings() { partEditor_->ResetAll(); }
 
 void MainController::SelectFirstTreeNode() { partEditor_->SelectFirstNode(); }
 
-void MainController::ShowMainWindow() { main_->show(); }
+void MainController::ShowMainWindow() {
+  main_->show();
+  largeView_->Restore();
+}
 void MainController::HideMainWindow() { main_->hide(); }
 
 void MainController::UnloadWindowsForRescan() {
@@ -227,6 +239,7 @@ void MainController::UnloadWindowsForRescan() {
 }
 
 void MainController::UnloadWindowsForShutdown() {
+  largeView_->Unload();
   zorder_->Unload();
   UnloadOptions();
   c3Dialog_.reset();
@@ -236,6 +249,7 @@ void MainController::UnloadWindowsForShutdown() {
 void MainController::UnloadAllWindows() {
   splash_.reset();
   main_->hide();
+  largeView_->Unload();
   zorder_->Unload();
   UnloadOptions();
   c3Dialog_.reset();

@@ -31,6 +31,8 @@ class PartEditorController;
 class PigmentController;
 class CreatureController;
 class ZoomController;
+class LargeViewController;
+class FileDrops;
 class ZOrderController;
 class SpriteMakerController;
 
@@ -55,6 +57,7 @@ class MainController : public QObject, public StartupHost, public MakeHost {
   PigmentController& Pigments() { return *pigments_; }
   CreatureController& Creatures() { return *creatures_; }
   ZoomController& Zooming() { return *zoom_; }
+  LargeViewController& LargeView() { return *largeView_; }
   // The options window, loaded on first use.
   frmOptions& Options();
   bool OptionsLoaded() const { return options_ != nullptr; }
@@ -135,6 +138,8 @@ class MainController : public QObject, public StartupHost, public MakeHost {
   std::unique_ptr<PigmentController> pigments_;
   std::unique_ptr<CreatureController> creatures_;
   std::unique_ptr<ZoomController> zoom_;
+  std::unique_ptr<LargeViewController> largeView_;
+  std::unique_ptr<FileDrops> drops_;
   std::unique_ptr<ZOrderController> zorder_;
   std::unique_ptr<SpriteMakerController> spriteMaker_;
   RenderTables tables_;
