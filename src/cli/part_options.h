@@ -34,7 +34,8 @@ namespace kav::cli {
   "      pigment=CODE:P1/P2/.../P12\n"                                                                \
   "                      appends a pigment effect to the part's list (at most 32, applied in\n"      \
   "                      order). CODE is the effect's code or name: 200 Tint, 100 Rotation,\n"       \
-  "                      101 Swap, 201 Range, 202 Invert, 203 Mask, 204 Mask (Exclude);\n"           \
+  "                      101 Swap, 201 Range, 202 Invert, 203 Mask, 204 Mask (Exclude),\n"           \
+  "                      300 Genome tint (red/green/blue/rotation/swap, the game's own tint);\n"     \
   "                      parameters left out at the end are 0.\n"                                    \
   "      pigment=none    empties the part's pigment list\n"                                          \
   "                      Options apply in order: --part all:breed=A0 --part Head:breed=B0 gives\n"   \
