@@ -332,8 +332,15 @@ TEST(PigmentListPanelTest, AGenomeTintTypedInItsFiveBoxesDrawsWhatTheConsoleComp
     EXPECT_EQ(dialog.GenomeTintBox(0)->text(), "201");
     EXPECT_EQ(dialog.GenomeTintBox(3)->text(), "40");
   };
+  program.Control<QTabWidget>("tsPart")->setCurrentIndex(1);
+  program.Main().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&program.Main()));
   const QRect row = list->visualItemRect(list->topLevelItem(0));
-  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 10, row.center().y()));
+  // A double-click as the mouse makes it: a click, then the second press that the system reports
+  // as a double-click.
+  const QPoint at(row.left() + 10, row.center().y());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
   EXPECT_EQ(player.shown, 2);
 }
 
