@@ -2,7 +2,8 @@
 // window. Its command "decode" draws one image of a sprite file, coloured by a list of pigment
 // effects, on a black canvas of the image's size and writes it as a BMP or PNG file; "compose"
 // puts a whole creature together from a game folder, as the window program's "Make" does;
-// "sprites" draws every part alone into a series of bitmaps, as the sprite maker does.
+// "sprites" draws every part alone into a series of bitmaps, as the sprite maker does; "genome"
+// shows what a genome file makes a creature look like at every age.
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -16,6 +17,7 @@
 
 #include "cli/cli_support.h"
 #include "cli/compose_command.h"
+#include "cli/genome_command.h"
 #include "cli/sprites_command.h"
 #include "core/errors.h"
 #include "core/file_lookup.h"
@@ -47,6 +49,7 @@ constexpr char kMainHelp[] =
     "  decode    draw one image of a sprite file into a BMP or PNG file\n"
     "  compose   put a whole creature together from a game folder into a BMP or PNG file\n"
     "  sprites   draw every part of a creature alone, each image a bitmap file (the sprite maker)\n"
+    "  genome    show what a genome file makes a creature look like at every age\n"
     "\n"
     "Options:\n"
     "  -h, --help       show this help; 'kavelstrum-cli COMMAND --help' shows a command's options\n"
@@ -219,5 +222,6 @@ int main(int argc, char** argv) {
   if (command == "decode") return Decode(args);
   if (command == "compose") return kav::cli::Compose(args, ProgramFolder(argv[0]));
   if (command == "sprites") return kav::cli::Sprites(args);
+  if (command == "genome") return kav::cli::GenomeSummary(args);
   return Fail(kExitUsage, "unknown command \"" + command + "\" (see kavelstrum-cli --help)");
 }
