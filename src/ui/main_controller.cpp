@@ -17,6 +17,7 @@
 #include "ui/part_editor_controller.h"
 #include "ui/pigment_controller.h"
 #include "ui/creature_controller.h"
+#include "ui/genome_controller.h"
 #include "ui/zoom_controller.h"
 #include "ui/part_lists.h"
 #include "ui/sprite_maker_controller.h"
@@ -47,11 +48,19 @@ MainController::MainController(const std::filesystem::path& programFolder, Start
       canvasTarget_(*main_),
       startup_(state_, *this, store, log_, services, WithProgramFolder(std::move(options), programFolder)),
       make_(state_, *this, services) {
+  // An open genome hears of a chosen age before the part editor does (which would apply the
+  // panels with "Autoset"): connected first, so that it runs first.
+  connect(main_->ui()->cmbAge, &QComboBox::activated, this, [this] {
+    if (genome_) genome_->AgeChoosing();
+  });
   partEditor_ = std::make_unique<PartEditorController>(*main_, state_, services, *breedList_, [this] { make_.Run(); });
   pigments_ = std::make_unique<PigmentController>(
       *main_, state_, log_, services, *partEditor_, [this](QDialog& dialog) { RunModal(dialog); },
       [this] { return startup_.MakeContext(); });
   creatures_ = std::make_unique<CreatureController>(*main_, state_, store, *partEditor_, [this] { make_.Run(); });
+  genome_ = std::make_unique<GenomeController>(
+      *main_, state_, *partEditor_, [this](QDialog& dialog) { RunModal(dialog); }, [this] { make_.Run(); });
+  connect(creatures_.get(), &CreatureController::opened, genome_.get(), &GenomeController::End);
   zoom_ = std::make_unique<ZoomController>(*main_);
   zorder_ = std::make_unique<ZOrderController>(state_, services_, [this] { return startup_.MakeContext(); },
                                                main_.get());
@@ -212,7 +221,10 @@ bool MainController::PopupOnErrors() { return log_.Options().PopupOnErrors; }
 
 void MainController::ShowLogWindow() { logWindow_->Show(); }
 
-void MainController::ResetPartSettings() { partEditor_->ResetAll(); }
+void MainController::ResetPartSettings() {
+  partEditor_->ResetAll();
+  genome_->End();
+}
 
 void MainController::SelectFirstTreeNode() { partEditor_->SelectFirstNode(); }
 

@@ -30,6 +30,7 @@ class frmOptions;
 class PartEditorController;
 class PigmentController;
 class CreatureController;
+class GenomeController;
 class ZoomController;
 class ZOrderController;
 class SpriteMakerController;
@@ -54,6 +55,7 @@ class MainController : public QObject, public StartupHost, public MakeHost {
   PartEditorController& PartEditing() { return *partEditor_; }
   PigmentController& Pigments() { return *pigments_; }
   CreatureController& Creatures() { return *creatures_; }
+  GenomeController& Genomes() { return *genome_; }
   ZoomController& Zooming() { return *zoom_; }
   // The options window, loaded on first use.
   frmOptions& Options();
@@ -134,6 +136,7 @@ class MainController : public QObject, public StartupHost, public MakeHost {
   std::unique_ptr<PartEditorController> partEditor_;
   std::unique_ptr<PigmentController> pigments_;
   std::unique_ptr<CreatureController> creatures_;
+  std::unique_ptr<GenomeController> genome_;
   std::unique_ptr<ZoomController> zoom_;
   std::unique_ptr<ZOrderController> zorder_;
   std::unique_ptr<SpriteMakerController> spriteMaker_;

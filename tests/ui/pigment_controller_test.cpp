@@ -16,6 +16,7 @@
 #include "ui/frm_pigment.h"
 #include "ui/log_window.h"
 #include "ui/sample_program.h"
+#include "ui/screens.h"
 #include "ui/up_down.h"
 #include "ui_frm_pigment.h"
 
@@ -312,6 +313,7 @@ TEST(PigmentListPanelTest, AGenomeTintTypedInItsFiveBoxesDrawsWhatTheConsoleComp
       QTest::keyClicks(dialog.GenomeTintBox(k), typed[k]);
     }
     dialog.GenomeTintUpDown(0)->Step(1);
+    kavtest::SaveScreen(dialog, "pigment_editor_genome_tint.png");
     EXPECT_EQ(dialog.Box(0)->text(), "201") << "the labelled boxes are value boxes 0 to 4";
     EXPECT_EQ(dialog.Box(4)->text(), "220");
   };
