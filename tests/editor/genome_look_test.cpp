@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app_state.h"
 #include "core/sprite_names.h"
 #include "support/game_folder_builder.h"
 #include "support/genome_builder.h"
@@ -208,11 +209,9 @@ TEST(GenomeLookTest, TheInstalledBreedIsFoundAsTheGameLooksForIt) {
 TEST(GenomeLookTest, PuttingTheLookIntoThePartsSetsBreedsAndPigmentsOnly) {
   kavtest::TempDir dir;
   kavtest::GameFolderBuilder game(dir.path());
-  BodyPartTable bodyParts{};
-  SpeciesNameTable names{};
-  IsMaleTable male{};
-  ZOrderTableType zorder{};
-  InitCatalogue(bodyParts, names, male, zorder);
+  AppState state;
+  InitCatalogue(state.BodyParts, state.SpeciesNames, state.IsMale, state.ZOrderTable);
+  const BodyPartTable& bodyParts = state.BodyParts;
   // Every part of breed A, female norn; the head of breed B only as a baby.
   for (int k = 0; k < kPartCount; ++k) game.AddSprite(SpriteBaseName(bodyParts[k].FilePart, 0, 0, 4) + ".c16", "x");
   game.AddSprite("a40b.c16", "x");

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/app_state.h"
 #include "core/platform_paths.h"
 #include "editor/genome_look.h"
 
@@ -14,17 +15,10 @@ namespace {
 
 const std::filesystem::path kGame = KAVELSTRUM_SAMPLE_DIR;
 
-BodyPartTable Catalogue() {
-  BodyPartTable parts{};
-  SpeciesNameTable names{};
-  IsMaleTable male{};
-  ZOrderTableType zorder{};
-  InitCatalogue(parts, names, male, zorder);
-  return parts;
-}
-
 TEST(SampleGenomesTest, EachBreedHasAGenomeThatGrowsUpInColour) {
-  const BodyPartTable bodyParts = Catalogue();
+  AppState state;
+  InitCatalogue(state.BodyParts, state.SpeciesNames, state.IsMale, state.ZOrderTable);
+  const BodyPartTable& bodyParts = state.BodyParts;
   const std::string images = kGame.string() + ImagesSubdirText();
   for (const auto& [file, variant] : {std::pair{"norn.meadow.gen", 0}, std::pair{"norn.ember.gen", 1}}) {
     const GenomeReadResult read = ReadGenomeFile(kGame / "Genetics" / file);
