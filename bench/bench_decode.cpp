@@ -149,13 +149,14 @@ struct SpriteFile {
   int64_t pixels = 0;  // of all the images, transparent ones too
 };
 
-void BM_DecodeFourEffectsSample(benchmark::State& state) {
+// Every image of the sample head with `pigments`, against the same without pigments.
+void DecodeSample(benchmark::State& state, const kav::PigmentList& pigments) {
   SpriteFile head(SampleGame() / "Images" / "a04a.c16");
   if (head.index.empty()) {
     state.SkipWithError("the sample head a04a.c16 was not found (give --sample-game=<folder>)");
     return;
   }
-  const kav::PigmentList pigments = FourEffects(), none{};
+  const kav::PigmentList none{};
   for (auto _ : state) {
     if (!head.DrawAll(pigments)) state.SkipWithError("decoding failed");
   }
@@ -171,11 +172,22 @@ void BM_DecodeFourEffectsSample(benchmark::State& state) {
   state.counters["x_plain_per_image"] = perImage / plain;
 }
 
+void BM_DecodeFourEffectsSample(benchmark::State& state) { DecodeSample(state, FourEffects()); }
+
+// The game's own tint of a genome, as opening a genome gives every part.
+void BM_DecodeGenomeTintSample(benchmark::State& state) {
+  kav::PigmentList tint{};
+  tint[0].Effect = kav::kEffectGenomeTint;
+  tint[0].Param = {200, 90, 140, 40, 220};
+  DecodeSample(state, tint);
+}
+
 }  // namespace
 
 BENCHMARK(BM_PlainCopy);
 BENCHMARK(BM_DecodeNoPigments);
 BENCHMARK(BM_DecodeFourEffects);
 BENCHMARK(BM_DecodeFourEffectsSample);
+BENCHMARK(BM_DecodeGenomeTintSample);
 
 int main(int argc, char** argv) { return RunBenchmarksOnTheSample(argc, argv); }

@@ -18,8 +18,9 @@ constexpr char kUsage[] =
     "\n"
     "Writes a small game folder with a creature of our own drawing into FOLDER: sprite files in\n"
     "FOLDER/Images and attachment files in FOLDER/Body Data, for two norn breeds (a: Meadow norn,\n"
-    "b: Ember norn), both sexes and the ages baby, adolescent and adult. Files of the same names\n"
-    "are replaced; nothing else in FOLDER is touched.\n"
+    "b: Ember norn), both sexes and the ages baby, adolescent and adult, and a genome of each\n"
+    "breed in FOLDER/Genetics. Files of the same names are replaced; nothing else in FOLDER is\n"
+    "touched.\n"
     "\n"
     "  --preview PICTURE.png   also draw every breed, sex and age from the written files into a picture\n";
 
@@ -55,8 +56,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("kavelstrum-sample: %d sprite files and %d attachment files (%llu bytes) written into %s in %.2f s\n",
-              report.spriteFiles, report.attachmentFiles, static_cast<unsigned long long>(report.bytes),
+  std::printf("kavelstrum-sample: %d sprite files, %d attachment files and %d genomes (%llu bytes) written into %s in "
+              "%.2f s\n",
+              report.spriteFiles, report.attachmentFiles, report.genomeFiles, static_cast<unsigned long long>(report.bytes),
               folder.string().c_str(), seconds);
 
   if (!preview.empty()) {

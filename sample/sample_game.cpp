@@ -12,6 +12,7 @@
 #include "core/sprite_names.h"
 #include "render/c16_writer.h"
 #include "sample_art.h"
+#include "sample_genome.h"
 
 namespace sample {
 
@@ -69,9 +70,11 @@ std::string FileBaseName(int filePart, int age, int breed, int digit) {
 
 bool WriteSampleGame(const std::filesystem::path& folder, GameFolderReport& report, std::string& error) {
   const std::filesystem::path images = folder / kImagesFolder, bodyData = folder / kBodyDataFolder;
+  const std::filesystem::path genetics = folder / kGeneticsFolder;
   std::error_code ec;
   std::filesystem::create_directories(images, ec);
   if (!ec) std::filesystem::create_directories(bodyData, ec);
+  if (!ec) std::filesystem::create_directories(genetics, ec);
   if (ec) {
     error = "cannot make the folders in " + folder.string() + ": " + ec.message();
     return false;
@@ -106,6 +109,10 @@ bool WriteSampleGame(const std::filesystem::path& folder, GameFolderReport& repo
           ++report.attachmentFiles;
         }
       }
+  for (const GenomeFile& genome : SampleGenomes()) {
+    if (!WriteFile(genetics / genome.name, genome.bytes, report, error)) return false;
+    ++report.genomeFiles;
+  }
   return true;
 }
 

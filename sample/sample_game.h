@@ -1,6 +1,7 @@
 // Writing the sample creature's game folder: "Images" with a sprite file and "Body Data" with an
 // attachment file for every part, breed, sex and age of the sample, named in lower case as an
-// installed game names them ("a04a.c16", "a04a.att": part letter, digit, age, breed letter).
+// installed game names them ("a04a.c16", "a04a.att": part letter, digit, age, breed letter), and
+// "Genetics" with a genome of each breed (sample_genome.h).
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@ inline constexpr const char* kBodyDataFolder = "Body Data";
 struct GameFolderReport {
   int spriteFiles = 0;
   int attachmentFiles = 0;
+  int genomeFiles = 0;
   uint64_t bytes = 0;  // of all files written
 };
 

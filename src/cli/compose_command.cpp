@@ -107,9 +107,10 @@ int RunCompose(const ComposeOptions& options, const std::filesystem::path& progr
   }
   state.FatalError = false;
 
-  if (std::optional<std::string> missing = MissingBreed(options.game, options.parts, state)) {
-    return Fail(kExitFailed, "compose: " + *missing);
-  }
+  // The breeds a genome chose are the game's choice among the files there, whether or not each
+  // is a whole breed.
+  const std::optional<std::string> missing = MissingBreed(options.game, options.parts, state);
+  if (missing && !options.genome.genome) return Fail(kExitFailed, "compose: " + *missing);
 
   // The attachment tables, read from every attachment file of the installed breeds.
   Context context{state, log, services, logWindow, dataFolder};

@@ -29,6 +29,7 @@ const char* const kComposeHelp =
     "                      the options after it change it\n"
     "  --save-creature FILE\n"
     "                      write the creature the options describe to FILE (with or without --out)\n"
+    KAV_CLI_GENOME_OPTIONS_HELP
     "\n"
     "The whole creature:\n"
     "  --age A             0..6 or Baby, Child, Adolescent, Youth, Adult, Old, Senile (default Adult)\n"
@@ -105,7 +106,7 @@ bool ParseComposeArgs(const std::vector<std::string>& args, ComposeOptions& opti
   static const std::vector<std::string> kValued = {"--game",   "--data", "--out",        "--age",
                                                    "--face",   "--hair", "--pregnancy",  "--offset",
                                                    "--size",   "--background", "--part", "--creature",
-                                                   "--save-creature"};
+                                                   "--save-creature", "--genome", "--sex", "--variant"};
   bool gameGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -177,12 +178,15 @@ bool ParseComposeArgs(const std::vector<std::string>& args, ComposeOptions& opti
     } else if (name == "--background") {
       if (value.empty()) return bad("a picture file is needed");
       options.background = value;
+    } else if (name == "--genome" || name == "--sex" || name == "--variant") {
+      if (!TakeGenomeOption(name, value, options.parts, options.genome, error, options.fileFailed)) return false;
     } else if (name == "--creature") {
       if (value.empty()) return bad("a creature file is needed");
       if (!ReadCreatureOption(value, bodyParts, options.parts, options.globalTexts, error)) {
         options.fileFailed = true;
         return false;
       }
+      NoteAfterGenome(name, value, options.genome);
       const CreatureGlobals& g = options.globalTexts;
       options.globals = GlobalSettings{g.Age,
                                        g.Face,
@@ -196,8 +200,11 @@ bool ParseComposeArgs(const std::vector<std::string>& args, ComposeOptions& opti
       options.saveCreature = value;
     } else if (!ParsePartOption(value, bodyParts, options.parts, error)) {
       return false;
+    } else {
+      NoteAfterGenome(name, value, options.genome);
     }
   }
+  if (!PutGenomeOption(options.genome, options.globals.Age, options.game, options.parts, error)) return false;
   if (options.out.empty() && !options.saveCreature) {
     error = "--out is required";
     return false;

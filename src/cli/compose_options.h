@@ -41,6 +41,8 @@ struct ComposeOptions {
   // The part settings in catalogue order, starting from the defaults; every list's signature is
   // built once all options are read.
   PartSettingsTableType parts{};
+  // --genome, --sex, --variant; their look is in `parts` once all options are read.
+  GenomeOptions genome;
 };
 
 // Reads the arguments that follow "compose". False with the reason in `error` (one line, without

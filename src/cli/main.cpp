@@ -2,7 +2,8 @@
 // window. Its command "decode" draws one image of a sprite file, coloured by a list of pigment
 // effects, on a black canvas of the image's size and writes it as a BMP or PNG file; "compose"
 // puts a whole creature together from a game folder, as the window program's "Make" does;
-// "sprites" draws every part alone into a series of bitmaps, as the sprite maker does.
+// "sprites" draws every part alone into a series of bitmaps, as the sprite maker does; "genome"
+// shows what a genome file makes a creature look like at every age.
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -16,6 +17,7 @@
 
 #include "cli/cli_support.h"
 #include "cli/compose_command.h"
+#include "cli/genome_command.h"
 #include "cli/sprites_command.h"
 #include "core/errors.h"
 #include "core/file_lookup.h"
@@ -47,6 +49,7 @@ constexpr char kMainHelp[] =
     "  decode    draw one image of a sprite file into a BMP or PNG file\n"
     "  compose   put a whole creature together from a game folder into a BMP or PNG file\n"
     "  sprites   draw every part of a creature alone, each image a bitmap file (the sprite maker)\n"
+    "  genome    show what a genome file makes a creature look like at every age\n"
     "\n"
     "Options:\n"
     "  -h, --help       show this help; 'kavelstrum-cli COMMAND --help' shows a command's options\n"
@@ -65,7 +68,8 @@ constexpr char kDecodeHelp[] =
     "                     a pigment effect run over every pixel; give the option once per effect,\n"
     "                     in the order the effects apply (at most 32). CODE is the effect's code or\n"
     "                     name: 200 Tint, 100 Rotation, 101 Swap, 201 Range, 202 Invert, 203 Mask,\n"
-    "                     204 Mask (Exclude). P1 to P12 are whole numbers separated by commas;\n"
+    "                     204 Mask (Exclude), 300 Genome tint (red, green, blue, rotation, swap:\n"
+    "                     the game's own tint). P1 to P12 are whole numbers separated by commas;\n"
     "                     parameters left out at the end are 0. Example: --pigment Tint:228,128,128\n"
     "  --format 565|555   read the pixels as 5-6-5 or 5-5-5, whatever the file's format flag says\n"
     "  --out FILE         the picture to write: a Windows bitmap when FILE ends in .bmp, a PNG when\n"
@@ -218,5 +222,6 @@ int main(int argc, char** argv) {
   if (command == "decode") return Decode(args);
   if (command == "compose") return kav::cli::Compose(args, ProgramFolder(argv[0]));
   if (command == "sprites") return kav::cli::Sprites(args);
+  if (command == "genome") return kav::cli::GenomeSummary(args);
   return Fail(kExitUsage, "unknown command \"" + command + "\" (see kavelstrum-cli --help)");
 }

@@ -2,6 +2,9 @@
 
 #include <cctype>
 
+#include "core/platform_paths.h"
+#include "gamedata/game_folder.h"
+
 namespace kav::cli {
 
 namespace {
@@ -154,6 +157,78 @@ bool ReadCreatureOption(const std::string& file, const BodyPartTable& bodyParts,
   }
   PutCreature(*read.creature, parts);
   globals = read.creature->Globals;
+  return true;
+}
+
+bool TakeGenomeOption(const std::string& name, const std::string& value, const PartSettingsTableType& parts,
+                      GenomeOptions& genome, std::string& error, bool& fileFailed) {
+  if (name == "--sex") {
+    if (SameLetters(value, "male")) {
+      genome.sex = Sex::Male;
+    } else if (SameLetters(value, "female")) {
+      genome.sex = Sex::Female;
+    } else {
+      error = "--sex \"" + value + "\": the sex is male or female";
+      return false;
+    }
+    return true;
+  }
+  if (name == "--variant") {
+    const std::optional<int32_t> variant = ParseInt32(value);
+    if (!variant || *variant < 1 || *variant > kCreatureVariants) {
+      error = "--variant \"" + value + "\": the variant is a whole number 1..8";
+      return false;
+    }
+    genome.variant = *variant;
+    return true;
+  }
+  if (value.empty()) {
+    error = "--genome needs a genome file";
+    return false;
+  }
+  GenomeReadResult read = ReadGenomeFile(value);
+  if (!read.genome) {
+    error = "--genome \"" + value + "\": " + read.error;
+    fileFailed = true;
+    return false;
+  }
+  genome.genome = std::move(read.genome);
+  genome.partsBefore = parts;
+  genome.after.clear();
+  return true;
+}
+
+void NoteAfterGenome(const std::string& name, const std::string& value, GenomeOptions& genome) {
+  if (genome.genome) genome.after.emplace_back(name, value);
+}
+
+bool PutGenomeOption(GenomeOptions& genome, int32_t age, const std::string& game, PartSettingsTableType& parts,
+                     std::string& error) {
+  if (!genome.genome) {
+    if (genome.sex || genome.variant != 1) {
+      error = "--sex and --variant go with --genome";
+      return false;
+    }
+    return true;
+  }
+  if (!genome.sex) {
+    error = "--genome needs --sex male or --sex female";
+    return false;
+  }
+  if (game.empty()) {
+    error = "--genome needs --game (the breeds are chosen among its sprite files)";
+    return false;
+  }
+  std::string c3Dir = game;
+  RemoveTrailingSeparator(c3Dir);
+  parts = genome.partsBefore;
+  PutGenome(*genome.genome, *genome.sex, genome.variant, age, CatalogueParts(), c3Dir + ImagesSubdirText(), parts);
+  for (const auto& [name, value] : genome.after) {
+    CreatureGlobals globals;
+    const bool done = name == "--creature" ? ReadCreatureOption(value, CatalogueParts(), parts, globals, error)
+                                           : ParsePartOption(value, CatalogueParts(), parts, error);
+    if (!done) return false;
+  }
   return true;
 }
 

@@ -9,12 +9,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "cli/cli_support.h"
 #include "core/catalogue.h"
 #include "core/part_settings.h"
 #include "datafiles/creature_file.h"
+#include "datafiles/genome_file.h"
 #include "editor/creature_session.h"
+#include "editor/genome_look.h"
 
 namespace kav::cli {
 
@@ -34,13 +38,27 @@ namespace kav::cli {
   "      pigment=CODE:P1/P2/.../P12\n"                                                                \
   "                      appends a pigment effect to the part's list (at most 32, applied in\n"      \
   "                      order). CODE is the effect's code or name: 200 Tint, 100 Rotation,\n"       \
-  "                      101 Swap, 201 Range, 202 Invert, 203 Mask, 204 Mask (Exclude);\n"           \
+  "                      101 Swap, 201 Range, 202 Invert, 203 Mask, 204 Mask (Exclude),\n"           \
+  "                      300 Genome tint (red/green/blue/rotation/swap, the game's own tint);\n"     \
   "                      parameters left out at the end are 0.\n"                                    \
   "      pigment=none    empties the part's pigment list\n"                                          \
   "                      Options apply in order: --part all:breed=A0 --part Head:breed=B0 gives\n"   \
   "                      every part breed A0 but the Head B0.\n"                                     \
   "  Every part starts with breed A0, pose 0, no offset, visible and no pigments, or as the\n"      \
   "  creature file of --creature has it.\n"
+
+// The help text of "--genome", "--sex" and "--variant", shared by the commands that take them.
+#define KAV_CLI_GENOME_OPTIONS_HELP                                                                  \
+  "  --genome FILE       start from the look of the genome in FILE (a .gen file, as in the game's\n" \
+  "                      Genetics folder) at the age of --age, as the window's \"Open genome\"\n"    \
+  "                      gives it: every part's breed as the game chooses it among the sprite\n"     \
+  "                      files of the game folder, and its pigments replaced by one \"Genome\n"     \
+  "                      tint\" (300) of the genome's colours (none when they are neutral). The\n"   \
+  "                      options after it change it. The breeds it chooses are not checked\n"       \
+  "                      against the installed breeds: a missing file is logged, as in the game.\n"  \
+  "  --sex male|female   the creature's sex (required with --genome)\n"                              \
+  "  --variant N         the creature's variant 1..8 (default 1); genes of another variant than 0\n" \
+  "                      and N do not count\n"
 
 // A setting given by its number 0..names-1 or by one of the names (without regard to case, '-'
 // for a blank).
@@ -85,5 +103,31 @@ void SignAllPigmentLists(PartSettingsTableType& parts);
 // one-line reason in `error` when the file cannot be read or is no creature file.
 bool ReadCreatureOption(const std::string& file, const BodyPartTable& bodyParts, PartSettingsTableType& parts,
                         CreatureGlobals& globals, std::string& error);
+
+// "--genome FILE", "--sex" and "--variant" as the options give them. The genome's look depends
+// on the age, the game folder and the options after it, so it is put into the parts once all
+// options are read: over the parts as the options before "--genome" left them, followed again by
+// the "--part" and "--creature" options that came after it.
+struct GenomeOptions {
+  std::optional<Genome> genome;
+  std::optional<Sex> sex;
+  int variant = 1;
+  PartSettingsTableType partsBefore{};
+  std::vector<std::pair<std::string, std::string>> after;  // option name and value, in order
+};
+
+// Takes "--genome", "--sex" or "--variant" (`parts` as the options so far left them). False with
+// the reason in `error` when the value is wrong; `fileFailed` when the genome file could not be
+// read or is no genome.
+bool TakeGenomeOption(const std::string& name, const std::string& value, const PartSettingsTableType& parts,
+                      GenomeOptions& genome, std::string& error, bool& fileFailed);
+// Notes a "--part" or "--creature" option that changes the parts, to be followed again after the
+// genome's look.
+void NoteAfterGenome(const std::string& name, const std::string& value, GenomeOptions& genome);
+// Once all options are read: the genome's look at `age` put into `parts` as described above.
+// False with the reason in `error` when "--sex" is missing, or "--sex"/"--variant" came without
+// "--genome".
+bool PutGenomeOption(GenomeOptions& genome, int32_t age, const std::string& game, PartSettingsTableType& parts,
+                     std::string& error);
 
 }  // namespace kav::cli

@@ -32,6 +32,7 @@ const char* const kSpritesHelp =
     "                      a part without a sprite file of that age takes the next younger one\n"
     "  --creature FILE     start from the creature in FILE (its parts and its age); the options\n"
     "                      after it change it\n"
+    KAV_CLI_GENOME_OPTIONS_HELP
     "  --current-pose      one picture per visible part, the image of its pose (as \"Do not rotate\n"
     "                      body parts\"); by default every image of the part's sprite file\n"
     "  --verbose           show every log message; by default only the errors and the lines about\n"
@@ -131,7 +132,8 @@ class OptionsHost : public SpriteMakerHost {
 bool ParseSpritesArgs(const std::vector<std::string>& args, SpritesOptions& options, std::string& error) {
   const BodyPartTable& bodyParts = CatalogueParts();
 
-  static const std::vector<std::string> kValued = {"--game", "--out", "--age", "--part", "--creature"};
+  static const std::vector<std::string> kValued = {"--game",   "--out", "--age",    "--part",
+                                                   "--creature", "--genome", "--sex", "--variant"};
   bool gameGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -171,8 +173,13 @@ bool ParseSpritesArgs(const std::vector<std::string>& args, SpritesOptions& opti
         return false;
       }
       options.age = globals.Age;
+      NoteAfterGenome(name, value, options.genome);
+    } else if (name == "--genome" || name == "--sex" || name == "--variant") {
+      if (!TakeGenomeOption(name, value, options.parts, options.genome, error, options.fileFailed)) return false;
     } else if (!ParsePartOption(value, bodyParts, options.parts, error)) {
       return false;
+    } else {
+      NoteAfterGenome(name, value, options.genome);
     }
   }
   if (!gameGiven) {
@@ -183,6 +190,7 @@ bool ParseSpritesArgs(const std::vector<std::string>& args, SpritesOptions& opti
     error = "--out is required";
     return false;
   }
+  if (!PutGenomeOption(options.genome, options.age, options.game, options.parts, error)) return false;
   SignAllPigmentLists(options.parts);
   return true;
 }
@@ -193,9 +201,9 @@ int RunSprites(const SpritesOptions& options) {
   if (std::optional<std::string> problem = GameFolderProblem(options.game, false, state)) {
     return Fail(kExitFailed, "sprites: " + *problem);
   }
-  if (std::optional<std::string> missing = MissingBreed(options.game, options.parts, state)) {
-    return Fail(kExitFailed, "sprites: " + *missing);
-  }
+  // The breeds a genome chose are the game's choice among the files there.
+  const std::optional<std::string> missing = MissingBreed(options.game, options.parts, state);
+  if (missing && !options.genome.genome) return Fail(kExitFailed, "sprites: " + *missing);
   state.PartSettingsTable = options.parts;
 
   std::error_code error;

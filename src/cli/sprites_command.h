@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/part_options.h"
 #include "core/part_settings.h"
 
 namespace kav::cli {
@@ -25,6 +26,8 @@ struct SpritesOptions {
   bool fileFailed = false;
   // The part settings in catalogue order, starting from the defaults (or a creature file's).
   PartSettingsTableType parts{};
+  // --genome, --sex, --variant; their look is in `parts` once all options are read.
+  GenomeOptions genome;
 };
 
 // Reads the arguments that follow "sprites". False with the reason in `error` (one line, without

@@ -25,6 +25,9 @@ enum EffectCodes : int32_t {
   kEffectInvert = 202,
   kEffectMask = 203,
   kEffectMaskExclude = 204,
+  // The game's own tint of a creature by its genome: P1..P5 are red, green, blue, rotation and
+  // swap as the pigment and pigment bleed genes give them (render/pigments.h).
+  kEffectGenomeTint = 300,
 };
 
 struct EffectInfo {
@@ -32,8 +35,8 @@ struct EffectInfo {
   int32_t Code;
 };
 
-// The seven effects in the order the pigment editor lists them.
-inline constexpr std::array<EffectInfo, 7> EffectTable = {{
+// The effects in the order the pigment editor lists them.
+inline constexpr std::array<EffectInfo, 8> EffectTable = {{
     {"Tint", kEffectTint},
     {"Rotation", kEffectRotation},
     {"Swap", kEffectSwap},
@@ -41,6 +44,7 @@ inline constexpr std::array<EffectInfo, 7> EffectTable = {{
     {"Invert", kEffectInvert},
     {"Mask", kEffectMask},
     {"Mask (Exclude)", kEffectMaskExclude},
+    {"Genome tint", kEffectGenomeTint},
 }};
 
 // Name of an effect code; empty for a code that is no effect.

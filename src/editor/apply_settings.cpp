@@ -126,11 +126,15 @@ void PartEditor::SetSettings(int what) {
 
 void PartEditor::Set() {
   if (!state_.InitDone) return;
+  if (BeforeApply && !BeforeApply(true)) return;
   SetSettings(1);
   if (host_.AutoRedrawChecked()) host_.Make();
 }
 
-void PartEditor::Default() { SetSettings(0); }
+void PartEditor::Default() {
+  if (BeforeApply && !BeforeApply(false)) return;
+  SetSettings(0);
+}
 
 void PartEditor::ResetAll() {
   for (int32_t element = 0; element < static_cast<int32_t>(state_.PartSettingsTable.size()); ++element) {

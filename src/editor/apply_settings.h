@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,10 @@ class PartEditor {
   // "Sub-parts", "Symmetric" and "Symmetric with subparts"; they start disabled.
   bool MultiPartModesEnabled = false;
   ApplyMask Mask;
+  // Asked before "Set" (`set` true, also the "Set" of "Autoset") or "Default" applies; when it
+  // answers false nothing is applied. Another editor of the records (an open genome) hears of the
+  // user's own edits this way.
+  std::function<bool(bool set)> BeforeApply;
 
   // `what` 1 copies the panels into record `element`; any other value resets the chosen groups
   // and shows the record in the panels. -1 is no part.

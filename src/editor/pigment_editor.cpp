@@ -31,6 +31,9 @@ PigmentDialogEnables EnablesForEffect(int32_t code) {
     case kEffectRange: boxes = 12; break;
     case kEffectMask:
     case kEffectMaskExclude: boxes = 6; break;
+    case kEffectGenomeTint:
+      enables.GenomeTint = true;
+      return enables;
     default: return enables;
   }
   enables.Settings = true;

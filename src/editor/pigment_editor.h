@@ -18,6 +18,7 @@
 namespace kav {
 
 constexpr int kSwatches = 4;  // one per column of three boxes (red, green, blue)
+constexpr int kGenomeTintBoxes = 5;  // "Genome tint": red, green, blue, rotation, swap
 
 // What the dialog's fields hold.
 struct PigmentDialogFields {
@@ -37,12 +38,14 @@ int32_t ChosenEffectCode(const PigmentDialogFields& fields);
 int EffectRowOfCode(int32_t code);
 
 // Which controls the chosen effect uses: the value boxes (each with its up-down), the
-// "Settings" frame with its captions, and the "Rotate/Swap" frame with its label, box and
-// up-down.
+// "Settings" frame with its captions, the "Rotate/Swap" frame with its label, box and up-down,
+// and the "Genome tint" frame, whose five labelled boxes (red, green, blue, rotation, swap) show
+// and edit value boxes 0 to 4.
 struct PigmentDialogEnables {
   std::array<bool, kPigmentParams> Boxes{};
   bool Settings = false;
   bool Amount = false;
+  bool GenomeTint = false;
   bool operator==(const PigmentDialogEnables&) const = default;
 };
 PigmentDialogEnables EnablesForEffect(int32_t code);

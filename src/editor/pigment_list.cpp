@@ -1,5 +1,6 @@
 #include "editor/pigment_list.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/numbers.h"
@@ -20,6 +21,8 @@ void SetPigment(PigmentListEntry& entry, const PigmentDialogFields& fields) {
   entry.Text = std::string(EffectName(code));
   if (!IsAmountEffect(code)) {
     for (int k = 0; k < kPigmentParams; ++k) entry.SubItems[k] = NumberOfBox(fields.Boxes[k]);
+    // "Genome tint" uses five of the boxes; the others are no part of it.
+    if (code == kEffectGenomeTint) std::fill(entry.SubItems.begin() + kGenomeTintBoxes, entry.SubItems.end(), "0");
   } else {
     entry.SubItems.fill(std::string());
     entry.SubItems[0] = NumberOfBox(fields.Amount);

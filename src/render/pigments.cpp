@@ -99,7 +99,53 @@ class SafetyCheck {
   bool safe_ = true;
 };
 
+// One product sum of the tint, shifted right by 7: computed in 64 bits and cut to 32 the way a
+// 32-bit sum wraps, then shifted arithmetically.
+int32_t Shift7(int64_t sum) { return static_cast<int32_t>(static_cast<uint32_t>(sum)) >> 7; }
+
+// "Genome tint" on the colour so far.
+void ApplyGenomeTint(int32_t& r, int32_t& g, int32_t& b, const GenomeTintColours& tint) {
+  if (tint.Neutral()) return;
+  const uint32_t pixel = ((static_cast<uint32_t>(Clamp(r)) & 0xF8u) << 8) |
+                         ((static_cast<uint32_t>(Clamp(g)) & 0xFCu) << 3) | ((static_cast<uint32_t>(Clamp(b)) & 0xF8u) >> 3);
+  const uint16_t tinted = GenomeTintPixel(static_cast<uint16_t>(pixel), tint);
+  r = (tinted & 0xF800) >> 8;
+  g = (tinted & 0x07E0) >> 3;
+  b = (tinted & 0x001F) << 3;
+}
+
 }  // namespace
+
+GenomeTintColours GenomeTintOfSlot(const PigmentSlot& slot) {
+  return {Clamp(slot.Param[0]), Clamp(slot.Param[1]), Clamp(slot.Param[2]), Clamp(slot.Param[3]), Clamp(slot.Param[4])};
+}
+
+uint16_t GenomeTintPixel(uint16_t pixel, const GenomeTintColours& colours) {
+  if (colours.Neutral() || pixel == 0) return pixel;
+  const int64_t a = std::abs(colours.Rotation - 128), aOther = static_cast<uint16_t>(127 - a);
+  const int64_t s = std::abs(colours.Swap - 128), sOther = static_cast<uint16_t>(127 - s);
+  // The pixel's bytes as the game reads them: red's low bits hold green's top bits, green's low
+  // bits blue's top bits.
+  const int64_t r = Clamp(((pixel >> 8) & 0xFF) + colours.Red - 128);
+  const int64_t g = Clamp(((pixel >> 3) & 0xFF) + colours.Green - 128);
+  const int64_t b = Clamp(((pixel << 3) & 0xFF) + colours.Blue - 128);
+  int64_t r1, g1, b1;
+  if (colours.Rotation < 128) {
+    r1 = Shift7(a * b + aOther * r);
+    g1 = Shift7(a * r + aOther * g);
+    b1 = Shift7(a * g + aOther * b);
+  } else {
+    r1 = Shift7(a * g + aOther * r);
+    g1 = Shift7(a * b + aOther * g);
+    b1 = Shift7(a * r + aOther * b);
+  }
+  const int32_t r2 = Clamp(Shift7(s * b1 + sOther * r1));
+  const int32_t b2 = Clamp(Shift7(s * r1 + sOther * b1));
+  const int32_t g2 = Clamp(static_cast<int32_t>(g1));
+  const uint32_t packed = ((static_cast<uint32_t>(r2) & 0xF8u) << 8) | ((static_cast<uint32_t>(g2) & 0xFCu) << 3) |
+                          ((static_cast<uint32_t>(b2) & 0xF8u) >> 3);
+  return packed == 0 ? 1 : static_cast<uint16_t>(packed);
+}
 
 PreparedPigments::PreparedPigments(const PigmentList& pigments) {
   SafetyCheck check;
@@ -149,6 +195,11 @@ PreparedPigments::PreparedPigments(const PigmentList& pigments) {
       case kEffectMask:
       case kEffectMaskExclude:
         check.Step(kMax32, reach);
+        break;
+      case kEffectGenomeTint:
+        // Any colour is taken to 0..255 first, and the tinted one lies there too.
+        step.Tint = GenomeTintOfSlot(slot);
+        check.Step(kMax32, step.Tint.Neutral() ? reach : 255);
         break;
       default:
         continue;  // a code that is no effect does nothing
@@ -211,6 +262,9 @@ std::optional<uint32_t> PreparedPigments::ApplyPlain(int32_t r, int32_t g, int32
       case kEffectMaskExclude:
         stop = InBox(r, g, b, p);
         break;
+      case kEffectGenomeTint:
+        ApplyGenomeTint(r, g, b, step.Tint);
+        break;
     }
     if (m.Failed()) return std::nullopt;
     if (stop) break;
@@ -269,6 +323,9 @@ inline uint32_t PreparedPigments::ApplyUnchecked(int32_t r, int32_t g, int32_t b
         break;
       case kEffectMaskExclude:
         if (InBox(r, g, b, p)) s = count_;
+        break;
+      case kEffectGenomeTint:
+        ApplyGenomeTint(r, g, b, step.Tint);
         break;
     }
   }

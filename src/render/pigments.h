@@ -23,11 +23,34 @@ inline Rgb DecodePixel(uint16_t v, uint32_t flags) {
   return {(v & 0x7C00) >> 7, (v & 0x03E0) >> 2, (v & 0x001F) << 3};
 }
 
+// The game's tint of a creature, by the colours its genome gives it: red, green, blue, rotation
+// and swap, each 0..255, 128 meaning no change.
+struct GenomeTintColours {
+  int32_t Red = 128, Green = 128, Blue = 128, Rotation = 128, Swap = 128;
+  // All five at 128: the game leaves the pixels as they are.
+  bool Neutral() const { return Red == 128 && Green == 128 && Blue == 128 && Rotation == 128 && Swap == 128; }
+  bool operator==(const GenomeTintColours&) const = default;
+};
+
+// The colours of a "Genome tint" slot: P1..P5, each taken to the nearest of 0..255 (a gene's bytes
+// never leave that range).
+GenomeTintColours GenomeTintOfSlot(const PigmentSlot& slot);
+
+// The game's tint of one 5-6-5 pixel, exactly as the game computes it: the pixel's bytes read
+// as red, green and blue without masking, shifted by the colours, rotated and swapped by weights
+// that act by their distance from 128 (a weight of 128 leaves 65535 to the other side), each
+// product sum shifted right by 7 in wrapping 32-bit arithmetic, and packed again as 5-6-5; the
+// pixel 0 stays 0, a result of 0 becomes 1. Neutral colours give the pixel back unchanged.
+uint16_t GenomeTintPixel(uint16_t pixel, const GenomeTintColours& colours);
+
 // Runs the effects of the slots in order up to the first empty one, then clamps each channel
 // to 0..255 once and gives R + 256 x G + 65536 x B. Channels and parameters are signed 32-bit
 // numbers; divisions inside a rounding are done in double precision and rounded half to even.
 // A "Range" whose low and high bound are equal for a channel maps that channel to its new low
-// bound. A step whose result leaves the 32-bit range sets *overflow (when given) and gives 0.
+// bound. "Genome tint" packs the colour so far (each channel taken to 0..255 first) as a 5-6-5
+// pixel, tints it as the game does (GenomeTintPixel) and goes on with the result decoded as 5-6-5;
+// with neutral colours it changes nothing. A step whose result leaves the 32-bit range sets
+// *overflow (when given) and gives 0.
 uint32_t ApplyPigments(int32_t r, int32_t g, int32_t b, const PigmentList& pigments, bool* overflow = nullptr);
 
 // A pigment list made ready for colouring many pixels: the slots up to the first empty one, with
@@ -58,6 +81,7 @@ class PreparedPigments {
     std::array<double, 3> Scale{};        // "Range": (new hi - new lo) / 255 per channel
     std::array<int32_t, 3> Span{};        // "Range": hi - lo
     std::array<int64_t, 3> Change{};      // "Range": new hi - new lo
+    GenomeTintColours Tint;               // "Genome tint"
     bool Overflows = false;               // working out the above left the 32-bit range
   };
   uint32_t ApplyUnchecked(int32_t r, int32_t g, int32_t b) const;

@@ -101,6 +101,7 @@ bool CreatureController::Open(const QString& path) {
   ShowGlobals(read.creature->Globals);
   parts_.ShowSelectedPart();
   Remember(path);
+  emit opened();
   if (window_.ui()->chkAutoredraw->isChecked()) make_();
   return true;
 }

@@ -46,6 +46,10 @@ class CreatureController : public QObject {
   CreatureGlobals ReadGlobals() const;
   void ShowGlobals(const CreatureGlobals& globals);
 
+ signals:
+  // A creature file was opened into the part settings.
+  void opened();
+
  private:
   bool WriteTo(const QString& path);
   void ShowRecent();

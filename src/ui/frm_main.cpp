@@ -166,6 +166,8 @@ void frmMain::SetUpMenuBar() {
   menuRecentCreatures = file->addMenu("Recent creatures");
   menuRecentCreatures->setObjectName("menuRecentCreatures");
   file->addSeparator();
+  actOpenGenome = add(file, "actOpenGenome", QString::fromUtf8("Open genome\u2026"), {QKeySequence("Ctrl+G")});
+  file->addSeparator();
   actSavePicture = add(file, "actSavePicture", QString::fromUtf8("Save picture\u2026"), {});
   file->addSeparator();
   actQuit = add(file, "actQuit", "Quit", {QKeySequence("Ctrl+Q")});

@@ -77,12 +77,13 @@ class frmMain : public QWidget {
   CaptionProgressBar& DrawProgress();
 
   // The menu bar above the classic layout: "&File" (creature files, the recent creatures,
-  // "Save picture…", "Quit") and "&View" (the zoom of the canvas view, the large view).
+  // "Open genome…", "Save picture…", "Quit") and "&View" (the zoom of the canvas view, the large view).
   QMenuBar* MenuBar() const { return menuBar_; }
   QAction* actOpenCreature = nullptr;
   QAction* actSaveCreature = nullptr;
   QAction* actSaveCreatureAs = nullptr;
   QMenu* menuRecentCreatures = nullptr;
+  QAction* actOpenGenome = nullptr;
   QAction* actSavePicture = nullptr;
   QAction* actQuit = nullptr;
   QAction* actZoomIn = nullptr;

@@ -41,6 +41,13 @@ frmPigment::frmPigment(PigmentEditorModel& model, QWidget* parent)
       model_.Fields.Boxes[k] = text.toStdString();
       model_.BoxChanged(k);
       ShowSwatches();
+      if (k < kGenomeTintBoxes && GenomeTintBox(k)->text() != text) GenomeTintBox(k)->setText(text);
+    });
+  }
+  for (int k = 0; k < kGenomeTintBoxes; ++k) {
+    GenomeTintUpDown(k)->SetBuddy(GenomeTintBox(k));
+    connect(GenomeTintBox(k), &QLineEdit::textChanged, this, [this, k](const QString& text) {
+      if (Box(k)->text() != text) Box(k)->setText(text);
     });
   }
   ui_->udAmount->SetBuddy(ui_->txtRSAmount);
@@ -84,6 +91,8 @@ frmPigment::~frmPigment() = default;
 
 QLineEdit* frmPigment::Box(int k) const { return findChild<QLineEdit*>(QString("txtAmount_%1").arg(k)); }
 UpDown* frmPigment::BoxUpDown(int k) const { return findChild<UpDown*>(QString("udSettings_%1").arg(k)); }
+QLineEdit* frmPigment::GenomeTintBox(int k) const { return findChild<QLineEdit*>(QString("txtGenomeTint_%1").arg(k)); }
+UpDown* frmPigment::GenomeTintUpDown(int k) const { return findChild<UpDown*>(QString("udGenomeTint_%1").arg(k)); }
 QFrame* frmPigment::Swatch(int column) const { return findChild<QFrame*>(QString("picSetTest_%1").arg(column)); }
 
 void frmPigment::ShowModel() {
@@ -111,6 +120,7 @@ void frmPigment::ShowEnables() {
   // The frame's row and column captions follow the frame.
   ui_->fraSettings->setEnabled(enables.Settings);
   ui_->fraAmount->setEnabled(enables.Amount);
+  ui_->fraGenomeTint->setEnabled(enables.GenomeTint);
 }
 
 void frmPigment::ShowSwatches() {

@@ -44,6 +44,10 @@ class frmPigment : public QDialog {
 
   QLineEdit* Box(int k) const;
   UpDown* BoxUpDown(int k) const;
+  // The five labelled boxes of "Genome tint" (red, green, blue, rotation, swap): they show and
+  // edit value boxes 0 to 4.
+  QLineEdit* GenomeTintBox(int k) const;
+  UpDown* GenomeTintUpDown(int k) const;
   QFrame* Swatch(int column) const;
 
   void reject() override;

@@ -17,6 +17,7 @@
 #include "ui/part_editor_controller.h"
 #include "ui/pigment_controller.h"
 #include "ui/creature_controller.h"
+#include "ui/genome_controller.h"
 #include "ui/zoom_controller.h"
 #include "ui/file_drops.h"
 #include "ui/large_view_controller.h"
@@ -50,11 +51,19 @@ MainController::MainController(const std::filesystem::path& programFolder, Start
       canvasTarget_(*main_),
       startup_(state_, *this, store, log_, services, WithProgramFolder(std::move(options), programFolder)),
       make_(state_, *this, services) {
+  // An open genome hears of a chosen age before the part editor does (which would apply the
+  // panels with "Autoset"): connected first, so that it runs first.
+  connect(main_->ui()->cmbAge, &QComboBox::activated, this, [this] {
+    if (genome_) genome_->AgeChoosing();
+  });
   partEditor_ = std::make_unique<PartEditorController>(*main_, state_, services, *breedList_, [this] { make_.Run(); });
   pigments_ = std::make_unique<PigmentController>(
       *main_, state_, log_, services, *partEditor_, [this](QDialog& dialog) { RunModal(dialog); },
       [this] { return startup_.MakeContext(); });
   creatures_ = std::make_unique<CreatureController>(*main_, state_, store, *partEditor_, [this] { make_.Run(); });
+  genome_ = std::make_unique<GenomeController>(
+      *main_, state_, *partEditor_, [this](QDialog& dialog) { RunModal(dialog); }, [this] { make_.Run(); });
+  connect(creatures_.get(), &CreatureController::opened, genome_.get(), &GenomeController::End);
   zoom_ = std::make_unique<ZoomController>(*main_);
   largeView_ = std::make_unique<LargeViewController>(*main_, store_);
   // A file dropped on the main window or the large view opens as its File menu entry opens it.
@@ -221,7 +230,10 @@ bool MainController::PopupOnErrors() { return log_.Options().PopupOnErrors; }
 
 void MainController::ShowLogWindow() { logWindow_->Show(); }
 
-void MainController::ResetPartSettings() { partEditor_->ResetAll(); }
+void MainController::ResetPartSettings() {
+  partEditor_->ResetAll();
+  genome_->End();
+}
 
 void MainController::SelectFirstTreeNode() { partEditor_->SelectFirstNode(); }
 

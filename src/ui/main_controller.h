@@ -30,6 +30,7 @@ class frmOptions;
 class PartEditorController;
 class PigmentController;
 class CreatureController;
+class GenomeController;
 class ZoomController;
 class LargeViewController;
 class FileDrops;
@@ -56,6 +57,7 @@ class MainController : public QObject, public StartupHost, public MakeHost {
   PartEditorController& PartEditing() { return *partEditor_; }
   PigmentController& Pigments() { return *pigments_; }
   CreatureController& Creatures() { return *creatures_; }
+  GenomeController& Genomes() { return *genome_; }
   ZoomController& Zooming() { return *zoom_; }
   LargeViewController& LargeView() { return *largeView_; }
   // The options window, loaded on first use.
@@ -137,6 +139,7 @@ class MainController : public QObject, public StartupHost, public MakeHost {
   std::unique_ptr<PartEditorController> partEditor_;
   std::unique_ptr<PigmentController> pigments_;
   std::unique_ptr<CreatureController> creatures_;
+  std::unique_ptr<GenomeController> genome_;
   std::unique_ptr<ZoomController> zoom_;
   std::unique_ptr<LargeViewController> largeView_;
   std::unique_ptr<FileDrops> drops_;

@@ -88,7 +88,7 @@ TEST(PigmentListTest, CountStopsAtTheFirstEmptySlotOrAfterThirtyTwo) {
 TEST(EffectTableTest, NamesAndCodesInEditorOrder) {
   const std::vector<std::pair<std::string, int>> expected = {
       {"Tint", 200}, {"Rotation", 100}, {"Swap", 101}, {"Range", 201},
-      {"Invert", 202}, {"Mask", 203}, {"Mask (Exclude)", 204}};
+      {"Invert", 202}, {"Mask", 203}, {"Mask (Exclude)", 204}, {"Genome tint", 300}};
   ASSERT_EQ(EffectTable.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(EffectTable[i].Name, expected[i].first);

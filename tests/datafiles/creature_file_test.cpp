@@ -50,7 +50,7 @@ Creature RandomCreature(std::mt19937& random) {
     record.YOffset = number(-50, 50);
     const int effects = number(0, 3) == 0 ? kPigmentSlots : number(0, 5);
     for (int i = 0; i < effects; ++i) {
-      record.Pigments[i].Effect = EffectTable[number(0, 6)].Code;
+      record.Pigments[i].Effect = EffectTable[number(0, static_cast<int32_t>(EffectTable.size()) - 1)].Code;
       for (int32_t& param : record.Pigments[i].Param) param = number(0, 3) == 0 ? number(INT32_MIN, INT32_MAX) : number(0, 255);
     }
     // A reset list has an empty signature; a stored one starts with "$".

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 
 #include "editor/pigment_list.h"
 #include "support/fakes.h"
@@ -18,11 +19,12 @@ TEST(PigmentDialogRules, EachEffectEnablesItsControls) {
   struct Case {
     const char* name;
     int boxes;  // boxes 0 .. boxes-1 enabled
-    bool settings, amount;
+    bool settings, amount, genomeTint = false;
   };
   const Case cases[] = {{"Tint", 3, true, false},  {"Rotation", 0, false, true}, {"Swap", 0, false, true},
                         {"Range", 12, true, false}, {"Invert", 3, true, false},   {"Mask", 6, true, false},
-                        {"Mask (Exclude)", 6, true, false}};
+                        {"Mask (Exclude)", 6, true, false}, {"Genome tint", 0, false, false, true}};
+  ASSERT_EQ(std::size(cases), EffectTable.size());
   FakeServices services;
   std::vector<PigmentPreset> presets;
   PigmentEditorModel model(presets, services);
@@ -36,6 +38,7 @@ TEST(PigmentDialogRules, EachEffectEnablesItsControls) {
     for (int k = 0; k < kPigmentParams; ++k) EXPECT_EQ(model.Enables.Boxes[k], k < c.boxes) << c.name << " box " << k;
     EXPECT_EQ(model.Enables.Settings, c.settings) << c.name;
     EXPECT_EQ(model.Enables.Amount, c.amount) << c.name;
+    EXPECT_EQ(model.Enables.GenomeTint, c.genomeTint) << c.name;
     EXPECT_EQ(model.Fields.Boxes, typed) << "disabling changes no number";
   }
   model.Load();
@@ -175,6 +178,17 @@ TEST(PigmentEntryTransfer, SetPigmentAndGetPigment) {
   EXPECT_EQ(ChosenEffectCode(model.Fields), kEffectRange);
   EXPECT_EQ(model.Fields.Amount, "100");
   EXPECT_EQ(model.Fields.Boxes, range.SubItems);
+
+  // "Genome tint" takes its five boxes; the seven others of the entry are 0 whatever they hold.
+  model.ChooseEffect(EffectRowOfCode(kEffectGenomeTint));
+  model.Fields.Boxes = {"200", "090", "140", "40", "220", "5", "6", "7", "8", "9", "10", "11"};
+  PigmentListEntry genome;
+  SetPigment(genome, model.Fields);
+  EXPECT_EQ(genome, (PigmentListEntry{"Genome tint", "300", {"200", "90", "140", "40", "220", "0", "0", "0", "0", "0", "0", "0"}}));
+  GetPigment(swap, model);
+  GetPigment(genome, model);
+  EXPECT_TRUE(model.Enables.GenomeTint);
+  EXPECT_EQ(model.Fields.Boxes, genome.SubItems);
 }
 
 class NoWindow : public PartEditorHost {

@@ -218,10 +218,64 @@ void ExpectSameAsPlain(const PigmentList& list, int stride, int& overflows) {
   }
 }
 
+TEST(GenomeTintTest, TheGameTintOfA565Pixel) {
+  struct Case {
+    const char* name;
+    uint16_t pixel;
+    GenomeTintColours colours;
+    uint16_t tinted;
+  };
+  const Case cases[] = {
+      {"red up, blue down", 0x8410, {200, 128, 100, 128, 128}, 0xCC0C},
+      {"rotation below 128", 0x8410, {128, 128, 128, 64, 128}, 0x7C0F},
+      {"everything at once", 0xFA60, {128, 160, 90, 191, 191}, 0x91B2},
+      {"neutral colours leave the pixel", 0x1234, {128, 128, 128, 128, 128}, 0x1234},
+      {"the pixel 0 stays 0", 0x0000, {255, 0, 0, 0, 255}, 0x0000},
+      {"a result of 0 becomes 1", 0x0841, {0, 0, 0, 128, 128}, 0x0001},
+      {"rotation 0: the weight 128 leaves 65535 to the other side", 0x8410, {128, 128, 128, 0, 128}, 0xFFFF},
+      {"swap 0", 0x8410, {128, 128, 128, 128, 0}, 0xFC1F},
+      {"rotation and swap 0: the sums wrap as 32-bit numbers", 0xFA60, {128, 128, 128, 0, 0}, 0x07FF},
+      {"rotation and swap 255", 0xFA60, {128, 128, 128, 255, 255}, 0xF009},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GenomeTintPixel(c.pixel, c.colours), c.tinted) << c.name << ": " << std::hex << GenomeTintPixel(c.pixel, c.colours);
+  }
+}
+
+TEST(GenomeTintTest, AsTheOnlyEffectItGivesTheGamesColoursOfEverySpritePixel) {
+  const GenomeTintColours colours{200, 90, 140, 40, 220};
+  const PigmentList list = List({{kEffectGenomeTint, {200, 90, 140, 40, 220}}});
+  auto decoded565 = [](uint32_t q) { return ColourValue((q & 0xF800) >> 8, (q & 0x07E0) >> 3, (q & 0x001F) << 3); };
+  for (uint32_t v = 0; v <= 0xFFFF; ++v) {
+    // The game turns a 5-5-5 pixel into 5-6-5 when it loads the file, green's low bit empty.
+    const uint32_t as565 = ((v & 0x7FE0) << 1) | (v & 0x001F);
+    for (const auto& [flags, pixel] : {std::pair{1u, v}, std::pair{0u, as565}}) {
+      const Rgb rgb = DecodePixel(static_cast<uint16_t>(v), flags);
+      const uint32_t expected = decoded565(GenomeTintPixel(static_cast<uint16_t>(pixel), colours));
+      ASSERT_EQ(ApplyPigments(rgb.R, rgb.G, rgb.B, list), expected) << std::hex << v << " flags " << flags;
+    }
+  }
+}
+
+TEST(GenomeTintTest, AfterOtherEffectsAndWithParametersBeyondAByte) {
+  // The colour so far is taken to 0..255 before it is packed: (300, -20, 10) is packed as
+  // 0xF801, which the tint makes 0xF800.
+  EXPECT_EQ(ApplyPigments(300, -20, 10, List({{kEffectGenomeTint, {200, 128, 100, 128, 128}}})), ColourValue(248, 0, 0));
+  // Neutral colours change nothing; the clamp at the end still comes.
+  EXPECT_EQ(ApplyPigments(300, -20, 10, List({{kEffectGenomeTint, {128, 128, 128, 128, 128}}, {kEffectTint, {128, 128, 138}}})),
+            ColourValue(255, 0, 20));
+  // Parameters beyond 0..255 count as the nearest end; the seven after the fifth are not used.
+  for (int32_t v = 0; v < 0x10000; v += 97) {
+    const Rgb rgb = DecodePixel(static_cast<uint16_t>(v), 1);
+    EXPECT_EQ(ApplyPigments(rgb.R, rgb.G, rgb.B, List({{kEffectGenomeTint, {1000, -5, 128, 300, 7, 1, 2, 3}}})),
+              ApplyPigments(rgb.R, rgb.G, rgb.B, List({{kEffectGenomeTint, {255, 0, 128, 255, 7}}})));
+  }
+}
+
 TEST(PreparedPigmentsTest, TheCheaperWayGivesWhatThePlainArithmeticGivesForManyLists) {
   Numbers numbers(11);
-  const int32_t codes[] = {kEffectRotation, kEffectSwap, kEffectTint, kEffectRange, kEffectInvert,
-                           kEffectMask,     kEffectMaskExclude, 999};
+  const int32_t codes[] = {kEffectRotation,    kEffectSwap, kEffectTint,       kEffectRange, kEffectInvert,
+                           kEffectMaskExclude, kEffectMask, kEffectGenomeTint, 999};
   int unchecked = 0, checked = 0, overflows = 0;
   for (int n = 0; n < 3000; ++n) {
     PigmentList list{};

@@ -16,6 +16,7 @@
 #include "ui/frm_pigment.h"
 #include "ui/log_window.h"
 #include "ui/sample_program.h"
+#include "ui/screens.h"
 #include "ui/up_down.h"
 #include "ui_frm_pigment.h"
 
@@ -100,24 +101,32 @@ TEST(PigmentEditorWindowTest, ControlsAndTheEnablesOfEachEffect) {
   EXPECT_EQ(ui->lvPresets->columnCount(), 15);
   EXPECT_EQ(ui->lvPresets->headerItem()->text(2), "A");
   EXPECT_EQ(ui->lvPresets->headerItem()->text(14), "12");
-  ASSERT_EQ(ui->lstEffects->count(), 7);
+  ASSERT_EQ(ui->lstEffects->count(), 8);
   EXPECT_EQ(ui->lstEffects->currentRow(), 0) << "Tint";
   for (int k = 0; k < 12; ++k) EXPECT_EQ(dialog.Box(k)->text(), k < 3 ? "128" : "0") << k;
+  EXPECT_EQ(ui->fraGenomeTint->title(), "Genome tint");
+  const char* tintLabels[] = {"Red", "Green", "Blue", "Rotation", "Swap"};
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_EQ(dialog.findChild<QLabel*>(QString("lblGenomeTint_%1").arg(k))->text(), tintLabels[k]);
+  }
 
   const std::pair<const char*, int> effects[] = {{"Tint", 3},  {"Rotation", 0}, {"Swap", 0},
                                                  {"Range", 12}, {"Invert", 3},   {"Mask", 6},
-                                                 {"Mask (Exclude)", 6}};
+                                                 {"Mask (Exclude)", 6}, {"Genome tint", 0}};
   dialog.show();
   for (const auto& [name, boxes] : effects) {
     ChooseEffect(dialog, name);
-    const bool amount = boxes == 0;
+    const bool genomeTint = std::string(name) == "Genome tint";
+    const bool amount = boxes == 0 && !genomeTint;
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(dialog.GenomeTintBox(k)->isEnabled(), genomeTint) << name << " " << k;
+    EXPECT_EQ(dialog.GenomeTintUpDown(4)->isEnabled(), genomeTint) << name;
     EXPECT_EQ(ui->lstEffects->currentItem()->data(kListTagRole).toInt(), EffectTable[ui->lstEffects->currentRow()].Code);
     for (int k = 0; k < 12; ++k) {
       EXPECT_EQ(dialog.Box(k)->isEnabled(), k < boxes) << name << " box " << k;
       EXPECT_EQ(dialog.BoxUpDown(k)->isEnabled(), k < boxes) << name << " up-down " << k;
     }
-    EXPECT_EQ(ui->Label_0->isEnabled(), !amount) << name;
-    EXPECT_EQ(ui->lblHeader_1->isEnabled(), !amount) << name;
+    EXPECT_EQ(ui->Label_0->isEnabled(), !amount && !genomeTint) << name;
+    EXPECT_EQ(ui->lblHeader_1->isEnabled(), !amount && !genomeTint) << name;
     for (QWidget* control : {static_cast<QWidget*>(ui->lblAmount), static_cast<QWidget*>(ui->txtRSAmount),
                              static_cast<QWidget*>(ui->udAmount)}) {
       EXPECT_EQ(control->isEnabled(), amount) << name;
@@ -319,6 +328,50 @@ TEST(PigmentListPanelTest, AddingATintToTheHeadRedrawsAtOnce) {
   const QImage tinted = program.Picture();
   EXPECT_NE(tinted, before);
   EXPECT_EQ(tinted, ComposedByTheConsole(program, {"Head:pigment=Tint:255/128/128"}));
+}
+
+TEST(PigmentListPanelTest, AGenomeTintTypedInItsFiveBoxesDrawsWhatTheConsoleComposes) {
+  SampleProgram program;
+  DialogPlayer player;
+  player.Attach(program);
+  program.Control<QCheckBox>("chkAutosave")->setChecked(true);
+  program.Control<QCheckBox>("chkAutoredraw")->setChecked(true);
+  program.ChooseMode("optAll");
+  program.ClickNode(1);
+  player.fill = [](frmPigment& dialog) {
+    ChooseEffect(dialog, "Genome tint");
+    const char* typed[] = {"200", "90", "140", "40", "220"};
+    for (int k = 0; k < 5; ++k) {
+      dialog.GenomeTintBox(k)->clear();
+      QTest::keyClicks(dialog.GenomeTintBox(k), typed[k]);
+    }
+    dialog.GenomeTintUpDown(0)->Step(1);
+    kavtest::SaveScreen(dialog, "pigment_editor_genome_tint.png");
+    EXPECT_EQ(dialog.Box(0)->text(), "201") << "the labelled boxes are value boxes 0 to 4";
+    EXPECT_EQ(dialog.Box(4)->text(), "220");
+  };
+  program.Click("cmdAddPigment");
+  QTreeWidget* list = program.Control<QTreeWidget>("lvPigment");
+  ASSERT_EQ(list->topLevelItemCount(), 1);
+  EXPECT_EQ(ListTexts(list, 0),
+            QStringList({"Genome tint", "201", "90", "140", "40", "220", "0", "0", "0", "0", "0", "0", "0"}));
+  for (int k = 0; k < 17; ++k) {
+    EXPECT_EQ(program.Record(k).Pigments[0].Effect, kEffectGenomeTint) << k;
+    EXPECT_EQ(program.Record(k).Pigments[0].Param, (std::array<int32_t, 12>{201, 90, 140, 40, 220})) << k;
+  }
+  EXPECT_EQ(program.Picture(), ComposedByTheConsole(program, {"all:pigment=Genome tint:201/90/140/40/220"}));
+
+  // Editing it again shows its five numbers in the labelled boxes.
+  player.fill = [](frmPigment& dialog) {
+    EXPECT_TRUE(dialog.ui()->fraGenomeTint->isEnabled());
+    EXPECT_EQ(dialog.GenomeTintBox(0)->text(), "201");
+    EXPECT_EQ(dialog.GenomeTintBox(3)->text(), "40");
+  };
+  program.Control<QTabWidget>("tsPart")->setCurrentIndex(1);
+  program.Main().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&program.Main()));
+  DoubleClickEntry(list, 0);
+  EXPECT_EQ(player.shown, 2);
 }
 
 }  // namespace

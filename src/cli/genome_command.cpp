@@ -1,0 +1,218 @@
+#include "cli/genome_command.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <utility>
+
+#include "cli/cli_support.h"
+#include "cli/game_checks.h"
+#include "cli/part_options.h"
+#include "core/app_state.h"
+#include "datafiles/genome_file.h"
+
+namespace kav::cli {
+
+const char* const kGenomeHelp =
+    "Usage: kavelstrum-cli genome FILE [--sex male|female] [--variant N] [--game DIR] [--json]\n"
+    "\n"
+    "Shows what the genome in FILE (a .gen file, as in the game's Genetics folder) makes a creature\n"
+    "look like, by the game's own rules: for each life stage 0..6 (Baby to Senile) the breed every\n"
+    "body part asks for, and the creature's colours (red, green, blue, rotation and swap; 128 is\n"
+    "no change), which \"Genome tint\" (pigment 300) draws.\n"
+    "\n"
+    "Options:\n"
+    "  --sex male|female   the creature's sex; both, one after the other, when not given\n"
+    "  --variant N         the creature's variant 1..8 (default 1)\n"
+    "  --game DIR          also the breed the game takes for each part among the sprite files of\n"
+    "                      the game folder DIR (another variant, stage, sex or genus when the one\n"
+    "                      asked for is not installed)\n"
+    "  --json              write the summary as JSON\n"
+    "  -h, --help          show this help\n"
+    "\n"
+    "A breed is written as the game's file names have it: the variant letter and the digit, genus\n"
+    "(0 norn, 1 grendel, 2 ettin, 3 geat, 4) plus 4 for a female.\n"
+    "\n"
+    "Exit status: 0 done; 1 FILE could not be read or is no genome, or DIR is no game folder;\n"
+    "2 the command line is wrong.\n";
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+struct PartLine {
+  std::string wanted;
+  std::optional<InstalledBreed> installed;
+};
+
+struct StageSummary {
+  GenomeTintColours colours;
+  std::array<PartLine, kPartCount> parts;
+};
+
+std::vector<StageSummary> Summarise(const Genome& genome, Sex sex, int variant, const std::optional<std::string>& images) {
+  std::vector<StageSummary> stages;
+  for (int stage = 0; stage < kLifeStages; ++stage) {
+    const GenomeLook look = LookOfGenome(genome, sex, stage, variant);
+    StageSummary summary;
+    summary.colours = look.Colours;
+    std::array<InstalledBreed, kPartCount> installed{};
+    if (images) installed = InstalledBreeds(look, CatalogueParts(), *images, stage, sex);
+    for (int part = 0; part < kPartCount; ++part) {
+      summary.parts[part].wanted = BreedKey(look.Parts[part].Variant, BreedDigit(look.Parts[part].Genus, sex));
+      if (images) summary.parts[part].installed = installed[part];
+    }
+    stages.push_back(summary);
+  }
+  return stages;
+}
+
+std::string ColoursText(const GenomeTintColours& c) {
+  const std::string numbers = "red " + std::to_string(c.Red) + ", green " + std::to_string(c.Green) + ", blue " +
+                              std::to_string(c.Blue) + ", rotation " + std::to_string(c.Rotation) + ", swap " +
+                              std::to_string(c.Swap);
+  return c.Neutral() ? "no tint (" + numbers + ")" : numbers;
+}
+
+std::string InstalledText(const InstalledBreed& installed) {
+  const std::string key = BreedKey(installed.Variant, installed.Digit);
+  return installed.Found ? "installed " + key : "none installed, the game takes " + key;
+}
+
+// The parts grouped by what they show, in catalogue order of each group's first part.
+void PrintStage(int stage, const StageSummary& summary) {
+  std::printf("  %s (%d): %s\n", std::string(AgeNames[stage]).c_str(), stage, ColoursText(summary.colours).c_str());
+  std::vector<std::pair<std::string, std::vector<std::string>>> groups;
+  for (int part = 0; part < kPartCount; ++part) {
+    const PartLine& line = summary.parts[part];
+    const std::string label = line.installed ? line.wanted + ", " + InstalledText(*line.installed) : line.wanted;
+    auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == label; });
+    if (group == groups.end()) {
+      groups.emplace_back(label, std::vector<std::string>{});
+      group = groups.end() - 1;
+    }
+    group->second.push_back(CatalogueParts()[part].Name);
+  }
+  for (const auto& [label, names] : groups) {
+    std::string list;
+    for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+    if (names.size() == static_cast<size_t>(kPartCount)) list = "every part";
+    std::printf("    %s: %s\n", label.c_str(), list.c_str());
+  }
+}
+
+json StageJson(int stage, const StageSummary& summary) {
+  const GenomeTintColours& c = summary.colours;
+  json parts = json::array();
+  for (int part = 0; part < kPartCount; ++part) {
+    json entry = {{"part", CatalogueParts()[part].Name}, {"breed", summary.parts[part].wanted}};
+    if (const std::optional<InstalledBreed>& installed = summary.parts[part].installed) {
+      entry["installed"] = BreedKey(installed->Variant, installed->Digit);
+      entry["found"] = installed->Found;
+    }
+    parts.push_back(std::move(entry));
+  }
+  return {{"stage", stage},
+          {"age", std::string(AgeNames[stage])},
+          {"colours", {{"red", c.Red}, {"green", c.Green}, {"blue", c.Blue}, {"rotation", c.Rotation}, {"swap", c.Swap}}},
+          {"parts", std::move(parts)}};
+}
+
+}  // namespace
+
+bool ParseGenomeArgs(const std::vector<std::string>& args, GenomeCommandOptions& options, std::string& error) {
+  static const std::vector<std::string> kValued = {"--sex", "--variant", "--game"};
+  bool fileGiven = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "-h" || arg == "--help") {
+      options.help = true;
+      return true;
+    }
+    if (arg == "--json") {
+      options.json = true;
+      continue;
+    }
+    if (!arg.empty() && arg[0] != '-') {
+      if (fileGiven) {
+        error = "more than one genome file: \"" + arg + "\"";
+        return false;
+      }
+      options.file = arg;
+      fileGiven = true;
+      continue;
+    }
+    std::string name, value;
+    if (!ValuedOption(args, i, kValued, name, value, error)) return false;
+    if (name == "--game") {
+      if (value.empty()) {
+        error = "--game needs a folder";
+        return false;
+      }
+      options.game = value;
+      continue;
+    }
+    // --sex and --variant as the drawing commands take them.
+    GenomeOptions genome;
+    bool unused = false;
+    if (!TakeGenomeOption(name, value, PartSettingsTableType{}, genome, error, unused)) return false;
+    if (genome.sex) options.sex = genome.sex;
+    if (name == "--variant") options.variant = genome.variant;
+  }
+  if (!fileGiven) {
+    error = "no genome file given";
+    return false;
+  }
+  return true;
+}
+
+int GenomeSummary(const std::vector<std::string>& args) {
+  GenomeCommandOptions options;
+  std::string error;
+  if (!ParseGenomeArgs(args, options, error)) {
+    return Fail(kExitUsage, "genome: " + error + " (see kavelstrum-cli genome --help)");
+  }
+  if (options.help) {
+    std::fputs(kGenomeHelp, stdout);
+    return kExitDone;
+  }
+  const GenomeReadResult read = ReadGenomeFile(options.file);
+  if (!read.genome) return Fail(kExitFailed, "genome: " + options.file + ": " + read.error);
+  std::optional<std::string> images;
+  if (options.game) {
+    AppState state;
+    if (std::optional<std::string> problem = GameFolderProblem(*options.game, false, state)) {
+      return Fail(kExitFailed, "genome: " + *problem);
+    }
+    images = state.C3Dir + state.ImagesSubdir;
+  }
+  std::vector<Sex> sexes = options.sex ? std::vector<Sex>{*options.sex} : std::vector<Sex>{Sex::Female, Sex::Male};
+  const std::string name = std::filesystem::path(options.file).filename().string();
+
+  if (options.json) {
+    json looks = json::array();
+    for (Sex sex : sexes) {
+      json stages = json::array();
+      const std::vector<StageSummary> summary = Summarise(*read.genome, sex, options.variant, images);
+      for (int stage = 0; stage < kLifeStages; ++stage) stages.push_back(StageJson(stage, summary[stage]));
+      looks.push_back({{"sex", SexName(sex)}, {"stages", std::move(stages)}});
+    }
+    const json document = {{"genome", name},
+                           {"genes", read.genome->Genes.size()},
+                           {"variant", options.variant},
+                           {"looks", std::move(looks)}};
+    std::printf("%s\n", document.dump(2, ' ', false, json::error_handler_t::replace).c_str());
+    return kExitDone;
+  }
+  std::printf("Genome %s: %zu genes, creature variant %d\n", name.c_str(), read.genome->Genes.size(), options.variant);
+  for (Sex sex : sexes) {
+    std::printf("\n%s\n", sex == Sex::Male ? "Male" : "Female");
+    const std::vector<StageSummary> summary = Summarise(*read.genome, sex, options.variant, images);
+    for (int stage = 0; stage < kLifeStages; ++stage) PrintStage(stage, summary[stage]);
+  }
+  return kExitDone;
+}
+
+}  // namespace kav::cli

@@ -1,0 +1,34 @@
+// "kavelstrum-cli genome": what a genome file shows, read the way the game reads it. For each
+// life stage 0..6 (and each sex, or the one given) every part's breed as the genome asks for it
+// and, with a game folder, the breed the game takes among its sprite files, and the creature's
+// colours; as text for a reader or as JSON for other programs.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/genome_look.h"
+
+namespace kav::cli {
+
+extern const char* const kGenomeHelp;
+
+struct GenomeCommandOptions {
+  std::string file;                // the genome file (required)
+  std::optional<Sex> sex;          // both sexes when not given
+  int variant = 1;                 // the creature's variant 1..8
+  std::optional<std::string> game;  // the game folder whose sprite files the breeds are found among
+  bool json = false;
+  bool help = false;
+};
+
+// Reads the arguments that follow "genome". False with the reason in `error` when they are wrong.
+bool ParseGenomeArgs(const std::vector<std::string>& args, GenomeCommandOptions& options, std::string& error);
+
+// The whole command for the arguments after "genome": help, usage errors (status 2), the summary
+// on standard output (status 0), or a file that could not be read or is no genome, or a game
+// folder that is not one (status 1).
+int GenomeSummary(const std::vector<std::string>& args);
+
+}  // namespace kav::cli

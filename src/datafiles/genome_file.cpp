@@ -1,0 +1,132 @@
+#include "datafiles/genome_file.h"
+
+#include <array>
+
+#include "core/file_lookup.h"
+#include "core/platform_files.h"
+
+namespace kav {
+
+namespace {
+
+// Payload sizes by type (0 brain, 1 biochemistry, 2 creature, 3 organ) and subtype.
+constexpr std::array<size_t, 3> kBrainSizes = {121, 5, 128};
+constexpr std::array<size_t, 6> kBiochemistrySizes = {8, 8, 9, 256, 2, 15};
+constexpr std::array<size_t, 9> kCreatureSizes = {13, 65, 3, 17, 9, 9, 2, 2, 11};
+constexpr std::array<size_t, 1> kOrganSizes = {5};
+
+template <size_t N>
+std::optional<size_t> SizeIn(const std::array<size_t, N>& sizes, int subtype) {
+  if (subtype < 0 || subtype >= static_cast<int>(N)) return std::nullopt;
+  return sizes[static_cast<size_t>(subtype)];
+}
+
+// The next marker at or after `from`: the position of "gene" or "gend", whichever comes first;
+// npos when there is none.
+size_t NextMarker(std::string_view bytes, size_t from) {
+  while (true) {
+    const size_t at = bytes.find("gen", from);
+    if (at == std::string_view::npos || at + 3 >= bytes.size()) return std::string_view::npos;
+    if (bytes[at + 3] == 'e' || bytes[at + 3] == 'd') return at;
+    from = at + 1;
+  }
+}
+
+std::string TooLarge() { return "Not a genome: the file is larger than 4 MiB"; }
+
+}  // namespace
+
+std::optional<size_t> GenePayloadSize(int type, int subtype) {
+  switch (type) {
+    case 0: return SizeIn(kBrainSizes, subtype);
+    case 1: return SizeIn(kBiochemistrySizes, subtype);
+    case 2: return SizeIn(kCreatureSizes, subtype);
+    case 3: return SizeIn(kOrganSizes, subtype);
+    default: return std::nullopt;
+  }
+}
+
+int WrapCodon(uint8_t value, int low, int high) {
+  if (value >= low && value <= high) return value;
+  return value % (high - low + 1) + low;
+}
+
+GenomeReadResult GenomeFromBytes(std::string_view bytes) {
+  GenomeReadResult result;
+  if (bytes.empty()) {
+    result.error = "Not a genome: the file is empty";
+    return result;
+  }
+  if (bytes.size() > kGenomeFileMaxBytes) {
+    result.error = TooLarge();
+    return result;
+  }
+  if (!bytes.starts_with(kGenomeMagic)) {
+    result.error = "Not a genome: the file does not start with \"dna3\"";
+    return result;
+  }
+  Genome genome;
+  for (size_t at = NextMarker(bytes, kGenomeMagic.size()); at != std::string_view::npos;) {
+    if (bytes.substr(at, 4) == kGenomeEndMarker) break;
+    const size_t header = at + kGeneMarker.size();
+    if (bytes.size() - header < kGeneHeaderBytes) break;  // a header cut short ends the genome
+    auto byte = [&](size_t i) { return static_cast<uint8_t>(bytes[header + i]); };
+    Gene gene;
+    gene.Offset = at;
+    gene.Type = WrapCodon(byte(0), 0, 3);
+    gene.Subtype = gene.Type == kGeneTypeCreature ? WrapCodon(byte(1), 0, 8) : byte(1);
+    gene.Id = byte(2);
+    gene.Generation = byte(3);
+    gene.SwitchOnStage = byte(4);
+    gene.Flags = byte(5);
+    gene.Mutability = byte(6);
+    gene.Variant = WrapCodon(byte(7), 0, 8);
+    const size_t payload = header + kGeneHeaderBytes;
+    if (const std::optional<size_t> size = GenePayloadSize(gene.Type, gene.Subtype)) {
+      gene.Payload = std::string(bytes.substr(payload, *size));
+      gene.Complete = gene.Payload.size() == *size;
+    }
+    genome.Genes.push_back(std::move(gene));
+    // The next marker is looked for right after this header, through the payload.
+    at = NextMarker(bytes, payload);
+  }
+  result.genome = std::move(genome);
+  return result;
+}
+
+GenomeReadResult ReadGenomeFile(const std::filesystem::path& file) {
+  GenomeReadResult result;
+  const std::string name = file.filename().string();
+  const std::filesystem::path found = ResolvePath(file).value_or(file);
+  std::error_code error;
+  platform::InputFile in = platform::InputFile::Open(found, error);
+  if (!in.IsOpen()) {
+    result.error = "Could not read " + name + ": " + error.message();
+    return result;
+  }
+  const std::optional<uint64_t> size = in.RegularFileSize();
+  if (!size) {
+    result.error = "Could not read " + name + ": not a file";
+    return result;
+  }
+  if (*size > kGenomeFileMaxBytes) {
+    result.error = TooLarge();
+    return result;
+  }
+  // One byte more than the limit is asked for, so that a file that grew meanwhile is still refused.
+  std::string bytes(static_cast<size_t>(*size) + 1, '\0');
+  size_t filled = 0;
+  while (filled < bytes.size()) {
+    const std::optional<size_t> read = in.Read(bytes.data() + filled, bytes.size() - filled, error);
+    if (!read) {
+      result.error = "Could not read " + name + ": " + error.message();
+      return result;
+    }
+    if (*read == 0) break;
+    filled += *read;
+  }
+  bytes.resize(filled);
+  return GenomeFromBytes(bytes);
+}
+
+}  // namespace kav

@@ -1,0 +1,60 @@
+// A genome opened in the main window, and how long it stays in force. Opening it puts its look at
+// the current age into the part settings (each part's breed and its pigment list, nothing else).
+// While it is in force the status bar names it, and a change of "Age" by the user puts its look
+// for the new life stage in again, instead of applying the panels, so that stepping through the
+// ages shows the creature grow as in the game. Any "Set" or "Default" by the user, opening a
+// creature file and a rescan end it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/catalogue.h"
+#include "core/part_settings.h"
+#include "datafiles/genome_file.h"
+#include "editor/genome_look.h"
+
+namespace kav {
+
+// The choices that go with opening a genome.
+struct GenomeChoice {
+  Sex sex = Sex::Female;
+  int variant = 1;  // 1..8
+  bool operator==(const GenomeChoice&) const = default;
+};
+
+class GenomeLink {
+ public:
+  // The genome read from the file named `fileName`, with its choices, in force from now on.
+  void Open(Genome genome, std::string fileName, GenomeChoice choice);
+  void End();
+  bool InForce() const { return genome_.has_value(); }
+  const GenomeChoice& Choice() const { return choice_; }
+
+  // "Genome: norn.bengal46.gen, female" (with ", variant N" when it is not 1); empty when none is
+  // in force.
+  std::string StatusText() const;
+
+  // The genome's look at `stage` into parts 0..16 (installed breeds from `imagesFolder`). Nothing
+  // when no genome is in force.
+  void PutLook(int stage, const BodyPartTable& bodyParts, const std::string& imagesFolder,
+               PartSettingsTableType& parts) const;
+
+  // The user chose a line of "Age"; told before the part editor hears of it.
+  void AgeChoosing();
+  // A "Set" (`set`) or "Default" of the part editor is about to apply. Gives whether it goes on:
+  // the "Set" that "Autoset" makes of the age just chosen does not, since the genome follows the
+  // new age instead; any other ends the genome's hold.
+  bool Applying(bool set);
+  // After the part editor heard of the chosen age: true when the genome's look is to be put in
+  // again for it.
+  bool AgeChosen();
+
+ private:
+  std::optional<Genome> genome_;
+  std::string fileName_;
+  GenomeChoice choice_;
+  bool ageChoosing_ = false;
+};
+
+}  // namespace kav
