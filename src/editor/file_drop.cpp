@@ -20,6 +20,7 @@ struct DropKind {
 // The kinds of file a drop opens, by the file name's extension in any case.
 constexpr DropKind kDropKinds[] = {
     {kCreatureFileExtension, DropAction::OpenCreature},
+    {".gen", DropAction::OpenGenome},
 };
 
 std::string LowerCase(std::string text) {

@@ -11,6 +11,7 @@ namespace kav {
 enum class DropAction {
   Refuse,
   OpenCreature,  // File › Open creature
+  OpenGenome,    // File › Open genome
 };
 
 DropAction DropActionFor(const std::vector<std::filesystem::path>& files);

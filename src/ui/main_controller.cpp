@@ -69,6 +69,7 @@ MainController::MainController(const std::filesystem::path& programFolder, Start
   // A file dropped on the main window or the large view opens as its File menu entry opens it.
   drops_ = std::make_unique<FileDrops>();
   drops_->Bind(DropAction::OpenCreature, main_->actOpenCreature, [this](const QString& path) { creatures_->Open(path); });
+  drops_->Bind(DropAction::OpenGenome, main_->actOpenGenome, [this](const QString& path) { genome_->OpenFile(path); });
   drops_->Watch(main_.get());
   drops_->Watch(&largeView_->Window());
   zorder_ = std::make_unique<ZOrderController>(state_, services_, [this] { return startup_.MakeContext(); },

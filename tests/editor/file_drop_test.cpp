@@ -23,6 +23,9 @@ TEST(FileDropTest, OneCreatureFileOpensAndAnythingElseIsRefused) {
   const Case cases[] = {
       {"a creature file", {creature}, DropAction::OpenCreature},
       {"the extension in capitals", {dir.path() / "EMBER.KavCreature"}, DropAction::OpenCreature},
+      {"a genome", {dir.path() / "norn.meadow.gen"}, DropAction::OpenGenome},
+      {"a genome in capitals", {dir.path() / "NORN.GEN"}, DropAction::OpenGenome},
+      {"a creature file and a genome", {creature, dir.path() / "norn.meadow.gen"}, DropAction::Refuse},
       {"a text file", {dir.path() / "notes.txt"}, DropAction::Refuse},
       {"a picture", {dir.path() / "norn.png"}, DropAction::Refuse},
       {"no extension", {dir.path() / "kavcreature"}, DropAction::Refuse},

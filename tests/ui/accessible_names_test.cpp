@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QComboBox>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 
 #include "support/fakes.h"
 #include "ui/frm_c3dir.h"
+#include "ui/frm_genome.h"
 #include "ui/frm_log.h"
 #include "ui/frm_options.h"
 #include "ui/frm_pigment.h"
@@ -34,6 +36,7 @@ bool IsInputControl(const QWidget* widget) {
   // The scroll arrows of a tab bar are Qt's own.
   if (!ours || qobject_cast<const QTabBar*>(widget->parentWidget()) != nullptr) return false;
   return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QComboBox*>(widget) ||
+         qobject_cast<const QAbstractSpinBox*>(widget) ||
          qobject_cast<const QAbstractItemView*>(widget) || qobject_cast<const QAbstractSlider*>(widget) ||
          qobject_cast<const QTabBar*>(widget) || qobject_cast<const QAbstractButton*>(widget);
 }
@@ -81,6 +84,8 @@ TEST(AccessibleNamesTest, EveryInputControlOfEveryWindowHasItsOwnName) {
   ExpectEveryControlNamed(select, "folder chooser");
   frmZOrder zorder;
   ExpectEveryControlNamed(zorder, "drawing order editor");
+  frmGenome genome;
+  ExpectEveryControlNamed(genome, "genome choice");
 }
 
 }  // namespace

@@ -22,10 +22,13 @@
 #include "output/canvas.h"
 #include "ui/canvas_picture.h"
 #include "ui/creature_controller.h"
+#include "ui/frm_genome.h"
 #include "ui/frm_large_view.h"
+#include "ui/genome_controller.h"
 #include "ui/sample_program.h"
 #include "ui/screens.h"
 #include "ui/zoom_controller.h"
+#include "ui_frm_genome.h"
 #include "ui_frm_large_view.h"
 
 namespace kav {
@@ -338,6 +341,38 @@ TEST(FileDropWindowTest, ADroppedCreatureFileOpensAsFileOpenDoes) {
     }
   }
   EXPECT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+}
+
+TEST(FileDropWindowTest, ADroppedGenomeOpensAsOpenGenomeDoes) {
+  const QString file = QString::fromStdString(std::string(KAVELSTRUM_SAMPLE_DIR) + "/Genetics/norn.ember.gen");
+  auto prepare = [](SampleProgram& program, int& asked) {
+    program.Control<QCheckBox>("chkAutoredraw")->setChecked(true);
+    program.controller->Genomes().ShowMessage = [](const QString& message) { ADD_FAILURE() << message.toStdString(); };
+    // The choice of sex: male, then Ok.
+    program.controller->RunModal = [&asked](QDialog& dialog) {
+      auto* choice = qobject_cast<frmGenome*>(&dialog);
+      ASSERT_NE(choice, nullptr);
+      ++asked;
+      choice->show();
+      QTest::mouseClick(choice->ui()->optMale, Qt::LeftButton);
+      QTest::mouseClick(choice->ui()->cmdOk, Qt::LeftButton);
+    };
+  };
+  int askedByMenu = 0;
+  SampleProgram byMenu;
+  prepare(byMenu, askedByMenu);
+  byMenu.controller->Genomes().AskGenomePath = [file](const QString&) { return file; };
+  byMenu.Main().actOpenGenome->trigger();
+  ASSERT_EQ(askedByMenu, 1);
+
+  int askedByDrop = 0;
+  SampleProgram byDrop;
+  prepare(byDrop, askedByDrop);
+  EXPECT_EQ(DropFiles(&byDrop.Main(), {QUrl::fromLocalFile(file)}), std::make_pair(true, true));
+  EXPECT_EQ(askedByDrop, 1) << "the sex is asked for as by the menu";
+  for (int k = 0; k < 17; ++k) EXPECT_EQ(byDrop.Record(k), byMenu.Record(k)) << "part " << k;
+  EXPECT_EQ(byDrop.controller->Genomes().StatusPanel()->text(), "Genome: norn.ember.gen, male");
+  EXPECT_EQ(byDrop.Picture(), byMenu.Picture());
 }
 
 TEST(FileDropWindowTest, AnythingElseIsRefusedAndChangesNothing) {
