@@ -5,6 +5,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 BUILD_DIR="${KAVELSTRUM_BUILD_DIR:-$ROOT/build}"
 
+# help2man writes the manual pages from the programs' --help, rsvg-convert renders the icon.
 BUILD_PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
@@ -12,6 +13,7 @@ BUILD_PACKAGES=(
   libwmf-dev
   nlohmann-json3-dev
   fonts-dejavu-core
+  help2man librsvg2-bin
 )
 
 # install_packages PKG...: installs those of the packages that are not installed yet.

@@ -1,11 +1,12 @@
 // The window program: parses the command line, finds the program folder and runs the main
-// window's load sequence.
+// window's load sequence, then opens the creature file the command line names, if any.
 #include <QApplication>
 #include <cstdio>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QStandardPaths>
 
+#include "core/installed_files.h"
 #include "core/platform_paths.h"
 #include "core/version.h"
 #include "ui/main_controller.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
                              "game-folder dialog and remembered when the program closes.",
                              "DIR");
   parser.addOptions({help, version, gameDir});
+  parser.addPositionalArgument("FILE", "A creature file (*.kavcreature) to open once the window is ready.", "[FILE]");
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   // Read before any window exists, so that --help works without a display.
@@ -29,8 +31,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
     return 2;
   }
+  if (parser.positionalArguments().size() > 1) {
+    std::fprintf(stderr, "Only one creature file can be opened; %d were given.\n",
+                 static_cast<int>(parser.positionalArguments().size()));
+    return 2;
+  }
   if (parser.isSet(help)) {
-    std::printf("Usage: kavelstrum [options]\n%s", qPrintable(parser.helpText().section('\n', 1)));
+    std::printf("Usage: kavelstrum [options] [FILE]\n%s", qPrintable(parser.helpText().section('\n', 1)));
     return 0;
   }
   if (parser.isSet(version)) {
@@ -42,22 +49,29 @@ int main(int argc, char** argv) {
   QApplication::setOrganizationName("Kavelstrum");
   QApplication::setApplicationName("Kavelstrum");
   QApplication::setApplicationVersion(QString::fromStdString(kav::VersionText()));
+  // The desktop entry the window belongs to (its icon, and the name a Wayland desktop shows).
+  QApplication::setDesktopFileName("io.github.kavelstrum.Kavelstrum");
   // The program ends when the main window is closed, or when the log window is closed after a
   // fatal error; not when the last visible window happens to go.
   QApplication::setQuitOnLastWindowClosed(false);
 
-  kav::StartupOptions options;
-  options.defaultC3Dir = kav::DefaultC3Dir(QDir::homePath().toStdString());
-  if (parser.isSet(gameDir)) options.gameDirOverride = QDir(parser.value(gameDir)).absolutePath().toStdString();
-
   const std::filesystem::path exeDir = QCoreApplication::applicationDirPath().toStdString();
   const std::filesystem::path userDir = kav::UserDataFolder(qEnvironmentVariable(kav::kDataHomeVariable).toStdString(),
                                                             QDir::homePath().toStdString());
-  const std::filesystem::path programFolder = kav::ResolveProgramFolder(exeDir, userDir, exeDir);
+  const std::filesystem::path programFolder = kav::ProgramFolderFor(exeDir, userDir);
 
   kav::QtSettingsStore store;
+  kav::StartupOptions options;
+  options.defaultC3Dir = kav::DefaultC3Dir(QDir::homePath().toStdString());
+  if (parser.isSet(gameDir)) {
+    options.gameDirOverride = QDir(parser.value(gameDir)).absolutePath().toStdString();
+  } else if (store.GetSetting("Config", "C3Dir", "").empty()) {
+    // Installed and started for the first time without a game, the program opens on its sample.
+    options.defaultC3Dir = kav::FirstStartGameFolder(options.defaultC3Dir, exeDir, userDir);
+  }
+
   kav::QtPlatformServices services;
   kav::MainController controller(programFolder, options, store, services);
-  controller.Start();
+  controller.Start(parser.positionalArguments().value(0));
   return app.exec();
 }

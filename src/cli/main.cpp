@@ -21,6 +21,7 @@
 #include "cli/sprites_command.h"
 #include "core/errors.h"
 #include "core/file_lookup.h"
+#include "core/installed_files.h"
 #include "core/part_settings.h"
 #include "core/services.h"
 #include "core/version.h"
@@ -193,12 +194,13 @@ int Decode(const std::vector<std::string>& args) {
   return log.errors > 0 ? kExitFailed : kExitDone;
 }
 
-// The folder of this program, where the build puts the shipped tool files.
+// The folder of the shipped tool files: this program's own folder, where the build puts them, or
+// share/kavelstrum beside its bin folder when it is installed.
 std::filesystem::path ProgramFolder(const char* argv0) {
   std::error_code error;
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error || self.empty()) self = std::filesystem::absolute(argv0, error);
-  return self.parent_path();
+  return kav::InstalledShareFolder(self.parent_path()).value_or(self.parent_path());
 }
 
 }  // namespace

@@ -42,6 +42,11 @@ std::filesystem::path ResolveProgramFolder(const std::filesystem::path& exeDir,
                                            const std::filesystem::path& userDataDir,
                                            const std::filesystem::path& shippedDataDir) {
   if (FolderIsWritable(exeDir)) return exeDir;
+  return SeedUserDataFolder(userDataDir, shippedDataDir);
+}
+
+std::filesystem::path SeedUserDataFolder(const std::filesystem::path& userDataDir,
+                                         const std::filesystem::path& shippedDataDir) {
   std::error_code ec;
   std::filesystem::create_directories(userDataDir, ec);
   for (const char* name : kShippedDataFiles) {

@@ -43,6 +43,11 @@ std::filesystem::path ResolveProgramFolder(const std::filesystem::path& exeDir,
                                            const std::filesystem::path& userDataDir,
                                            const std::filesystem::path& shippedDataDir);
 
+// The user data folder, created when missing and given copies of the shipped files of
+// `shippedDataDir` that it does not hold yet; a file already there is never overwritten.
+std::filesystem::path SeedUserDataFolder(const std::filesystem::path& userDataDir,
+                                         const std::filesystem::path& shippedDataDir);
+
 // The names of the data files the program ships.
 inline constexpr const char* kShippedDataFiles[] = {"positions.txt", "breeds.txt", "ZOrder.txt", "pigments.txt"};
 

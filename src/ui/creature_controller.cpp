@@ -106,6 +106,13 @@ bool CreatureController::Open(const QString& path) {
   return true;
 }
 
+bool CreatureController::OpenGiven(const QString& path) {
+  if (!state_.InitDone) return false;
+  if (!Open(QFileInfo(path).absoluteFilePath())) return false;
+  if (!window_.ui()->chkAutoredraw->isChecked()) make_();
+  return true;
+}
+
 bool CreatureController::Save() { return currentFile_.isEmpty() ? SaveAs() : WriteTo(currentFile_); }
 
 bool CreatureController::SaveAs() {

@@ -38,6 +38,10 @@ class CreatureController : public QObject {
   bool Save();
   bool SaveAs();
   bool SavePicture();
+  // A creature file named on the command line: opened once the load sequence is done (never after
+  // a fatal error) as "Open creature…" opens it, then drawn. A file that cannot be read is
+  // reported as in the menu, and the window stays as the load left it.
+  bool OpenGiven(const QString& path);
 
   QString CurrentFile() const { return currentFile_; }
   const RecentCreatures& Recent() const { return recent_; }

@@ -82,7 +82,10 @@ MainController::MainController(const std::filesystem::path& programFolder, Start
 
 MainController::~MainController() = default;
 
-void MainController::Start() { startup_.Load(); }
+void MainController::Start(const QString& creatureFile) {
+  startup_.Load();
+  if (!creatureFile.isEmpty()) creatures_->OpenGiven(creatureFile);
+}
 
 void MainController::ConnectCommands() {
   Ui::frmMain* ui = main_->ui();

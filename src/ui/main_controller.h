@@ -44,8 +44,9 @@ class MainController : public QObject, public StartupHost, public MakeHost {
                  PlatformServices& services);
   ~MainController() override;
 
-  // Runs the load sequence.
-  void Start();
+  // Runs the load sequence; then opens `creatureFile` (a file named on the command line) when one
+  // is given and the load went through.
+  void Start(const QString& creatureFile = QString());
 
   frmMain& MainWindow() { return *main_; }
   AppState& State() { return state_; }
