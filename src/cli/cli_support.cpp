@@ -132,6 +132,24 @@ std::optional<std::string> FlagGivenAValue(const std::string& arg, const std::ve
   return name + " takes no value";
 }
 
+OptionCheck CheckOptionsOnly(const std::string& arg, const std::vector<std::string>& flags, bool& optionsEnded,
+                             std::string& error) {
+  // The command takes no argument but its options, so any after "--" is one too many.
+  if (optionsEnded) {
+    error = "unexpected argument \"" + arg + "\"";
+    return OptionCheck::Wrong;
+  }
+  if (arg == kEndOfOptions) {
+    optionsEnded = true;
+    return OptionCheck::Skip;
+  }
+  if (const std::optional<std::string> valued = FlagGivenAValue(arg, flags)) {
+    error = *valued;
+    return OptionCheck::Wrong;
+  }
+  return OptionCheck::Read;
+}
+
 std::optional<std::filesystem::path> WrittenFile(const std::filesystem::path& path, std::error_code& error) {
   // As many links as the system itself follows in one path before it gives up.
   constexpr int kMostLinks = 40;

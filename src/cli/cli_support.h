@@ -59,6 +59,13 @@ std::optional<std::string> FlagGivenAValue(const std::string& arg, const std::ve
 // The argument "--" that ends the options: every argument after it is taken as it is.
 inline constexpr std::string_view kEndOfOptions = "--";
 
+// What a command that takes options only makes of an argument before it reads it as an option:
+// Skip for the "--" that ends the options, Wrong (with the reason in `error`) for any argument
+// after it and for a flag of `flags` given a value, else Read.
+enum class OptionCheck { Read, Skip, Wrong };
+OptionCheck CheckOptionsOnly(const std::string& arg, const std::vector<std::string>& flags, bool& optionsEnded,
+                             std::string& error);
+
 // The file a picture or creature named on the command line is written to: `path`, or when that is
 // a symbolic link, the file it points to (through every link of a chain), so that the link stays.
 // Nothing, with the reason in `error`, when the links go round in a circle or cannot be read.

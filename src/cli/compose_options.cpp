@@ -122,19 +122,9 @@ bool ParseComposeArgs(const std::vector<std::string>& args, ComposeOptions& opti
   bool optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    // The command takes no argument but its options, so any after "--" is one too many.
-    if (optionsEnded) {
-      error = "unexpected argument \"" + arg + "\"";
-      return false;
-    }
-    if (arg == kEndOfOptions) {
-      optionsEnded = true;
-      continue;
-    }
-    if (const std::optional<std::string> valued = FlagGivenAValue(arg, kFlags)) {
-      error = *valued;
-      return false;
-    }
+    const OptionCheck check = CheckOptionsOnly(arg, kFlags, optionsEnded, error);
+    if (check == OptionCheck::Wrong) return false;
+    if (check == OptionCheck::Skip) continue;
     if (arg == "-h" || arg == "--help") {
       options.help = true;
       return true;

@@ -75,7 +75,7 @@ TEST(CliConventionsTest, CommandLineGivesStatusAndStandardError) {
     return args;
   };
   auto written = [&](const std::string& file) {
-    return [file] { EXPECT_EQ(ReadWholeFile(file).substr(1, 3), "PNG") << file << " is written"; };
+    return [file] { EXPECT_EQ(ReadWholeFile(file).substr(0, 4), "\x89PNG") << file << " is written"; };
   };
 
   // Sprite files: an option-like name, empty, too short for a header, with a wrong terminator.

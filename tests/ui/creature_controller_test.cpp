@@ -19,6 +19,7 @@
 #include "ui/part_editor_controller.h"
 #include "ui/sample_program.h"
 #include "ui/zoom_controller.h"
+#include "screens.h"
 
 namespace kav {
 namespace {
@@ -280,6 +281,7 @@ TEST(ZoomWindowTest, ZoomedTheScrollBarsReachEveryCanvasPixel) {
   ASSERT_TRUE(viewport->contentsRect().contains(last)) << last.x() << "," << last.y();
   const QImage shown = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
   EXPECT_EQ(shown.pixel(last), QtPixel(canvas.PixelColour(canvas.Width() - 1, canvas.Height() - 1)));
+  kavtest::SaveScreen(program.Main(), "zoom_8x_scrolled_to_the_end.png");
 
   // At 1x the maxima are as they were.
   program.Main().actZoomReset->trigger();
