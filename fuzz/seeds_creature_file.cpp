@@ -1,4 +1,5 @@
-// Writes a few small valid creature files into the folder given as the first argument.
+// Writes a few small valid creature files into the folder given as the first argument, and one
+// nested far deeper than any creature file.
 #include <filesystem>
 #include <string>
 
@@ -29,5 +30,10 @@ int main(int argc, char** argv) {
   coloured.Parts[0].Pigments[0].Signature = "$";
   coloured.Globals = kav::CreatureGlobals{2, 3, 1, true, "0.5", "-3", "12px"};
   kavfuzz::WriteSeed(*seeds, "coloured", kav::CreatureToJson(coloured, parts));
+
+  // An unknown field nested 50,000 lists deep before everything else: refused unparsed.
+  const std::string plainText = kav::CreatureToJson(plain, parts);
+  kavfuzz::WriteSeed(*seeds, "deep",
+                     "{\"later\": " + std::string(50000, '[') + std::string(50000, ']') + "," + plainText.substr(1));
   return 0;
 }

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 namespace kav::cli {
@@ -117,19 +119,102 @@ bool MissingFileLine(int32_t level, const std::string& message) {
   return level == 4 && (message.ends_with(" not found") || message.ends_with(" not found!"));
 }
 
+bool WarningLine(int32_t level, const std::string& message) {
+  // The sprite reader's only lines of its own name are the terminator warning and its path.
+  return level == 1 && message.starts_with("ReadImage: ");
+}
+
+std::optional<std::string> FlagGivenAValue(const std::string& arg, const std::vector<std::string>& flags) {
+  const size_t equals = arg.find('=');
+  if (equals == std::string::npos || arg.compare(0, 2, "--") != 0) return std::nullopt;
+  const std::string name = arg.substr(0, equals);
+  if (std::find(flags.begin(), flags.end(), name) == flags.end()) return std::nullopt;
+  return name + " takes no value";
+}
+
+OptionCheck CheckOptionsOnly(const std::string& arg, const std::vector<std::string>& flags, bool& optionsEnded,
+                             std::string& error) {
+  // The command takes no argument but its options, so any after "--" is one too many.
+  if (optionsEnded) {
+    error = "unexpected argument \"" + arg + "\"";
+    return OptionCheck::Wrong;
+  }
+  if (arg == kEndOfOptions) {
+    optionsEnded = true;
+    return OptionCheck::Skip;
+  }
+  if (const std::optional<std::string> valued = FlagGivenAValue(arg, flags)) {
+    error = *valued;
+    return OptionCheck::Wrong;
+  }
+  return OptionCheck::Read;
+}
+
+std::optional<std::filesystem::path> WrittenFile(const std::filesystem::path& path, std::error_code& error) {
+  // As many links as the system itself follows in one path before it gives up.
+  constexpr int kMostLinks = 40;
+  std::filesystem::path file = path;
+  for (int links = 0; links <= kMostLinks; ++links) {
+    std::error_code ignored;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file, ignored))) return file;
+    const std::filesystem::path target = std::filesystem::read_symlink(file, error);
+    if (error) return std::nullopt;
+    file = target.is_absolute() ? target : file.parent_path() / target;
+  }
+  error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+  return std::nullopt;
+}
+
+std::string CannotWrite(const std::string& path, const std::error_code& error) {
+  return "cannot write " + path + ": " + WhyNotWritten(path, error);
+}
+
+std::string WhyNotWritten(const std::string& path, const std::error_code& error) {
+  std::string why;
+  std::error_code ignored;
+  const std::filesystem::path file(path);
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  if (!error) {
+    why = "the picture could not be encoded";
+  } else if (std::filesystem::is_directory(file, ignored)) {
+    why = "a folder of that name is in the way";
+  } else if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) {
+    // The deepest part of the folder's path that is there: a file where a folder should be, or
+    // else the folder is missing.
+    std::filesystem::path there = folder;
+    while (!there.empty() && !std::filesystem::exists(there, ignored)) there = there.parent_path();
+    if (!there.empty() && !std::filesystem::is_directory(there, ignored)) {
+      why = there.string() + " is not a folder";
+    } else {
+      why = there == folder ? error.message() : "there is no folder " + folder.string();
+    }
+  } else {
+    why = error.message();
+  }
+  return why;
+}
+
 int Fail(int status, const std::string& message) {
   std::fprintf(stderr, "kavelstrum-cli: %s\n", message.c_str());
   return status;
 }
 
+int FinishStandardOutput(int status) {
+  errno = 0;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  const std::string why = errno != 0 ? std::strerror(errno) : "write error";
+  Fail(kExitFailed, "cannot write to standard output: " + why);
+  return status == kExitDone ? kExitFailed : status;
+}
+
 void StderrLog::dLog(int32_t level, const std::string& message) {
-  if (level == 1) ++errors;
+  if (level == 1 && !WarningLine(level, message)) ++errors;
   if (level <= maxLevel_ || (alsoShow_ && alsoShow_(level, message))) std::fprintf(stderr, "%s\n", message.c_str());
 }
 
 std::string HeldLog::FirstError() const {
   for (const auto& [level, message] : lines_)
-    if (level == 1) return message;
+    if (level == 1 && !WarningLine(level, message)) return message;
   return {};
 }
 

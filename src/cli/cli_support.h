@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 #include <string_view>
+#include <system_error>
 
 #include "core/part_settings.h"
 #include "core/services.h"
@@ -46,6 +48,36 @@ bool OptionValue(const std::vector<std::string>& args, size_t& i, std::string& n
 // commands show beside the errors.
 bool MissingFileLine(int32_t level, const std::string& message);
 
+// The lines of a warning that the log writes at the errors' level: the sprite reader's "wrong
+// terminator" and the path line after it. They are shown, but do not fail a command.
+bool WarningLine(int32_t level, const std::string& message);
+
+// "--name=value" where --name is one of `flags`, options that take no value: the reason ("--verbose
+// takes no value"); nothing for any other argument.
+std::optional<std::string> FlagGivenAValue(const std::string& arg, const std::vector<std::string>& flags);
+
+// The argument "--" that ends the options: every argument after it is taken as it is.
+inline constexpr std::string_view kEndOfOptions = "--";
+
+// What a command that takes options only makes of an argument before it reads it as an option:
+// Skip for the "--" that ends the options, Wrong (with the reason in `error`) for any argument
+// after it and for a flag of `flags` given a value, else Read.
+enum class OptionCheck { Read, Skip, Wrong };
+OptionCheck CheckOptionsOnly(const std::string& arg, const std::vector<std::string>& flags, bool& optionsEnded,
+                             std::string& error);
+
+// The file a picture or creature named on the command line is written to: `path`, or when that is
+// a symbolic link, the file it points to (through every link of a chain), so that the link stays.
+// Nothing, with the reason in `error`, when the links go round in a circle or cannot be read.
+std::optional<std::filesystem::path> WrittenFile(const std::filesystem::path& path, std::error_code& error);
+
+// Why the write of `path` failed with `error`: a missing folder, a folder in the way, or the
+// system's own words ("Permission denied"). An empty `error` means that the picture itself could
+// not be encoded.
+std::string WhyNotWritten(const std::string& path, const std::error_code& error);
+// "cannot write PATH: " and the reason.
+std::string CannotWrite(const std::string& path, const std::error_code& error);
+
 // The option at args[i], which must be one of `valued` (names with their dashes) and have a value
 // (see OptionValue; `i` moves past it). False with the reason in `error`: an unknown option, an
 // argument that is no option, or a missing value.
@@ -54,6 +86,10 @@ bool ValuedOption(const std::vector<std::string>& args, size_t& i, const std::ve
 
 // Writes "kavelstrum-cli: <message>" as one line to standard error and gives `status` back.
 int Fail(int status, const std::string& message);
+
+// The end of every run: standard output flushed. When what was written there could not be written
+// (a full disk, a closed pipe), a line says so and a run that had gone well ends with status 1.
+int FinishStandardOutput(int status);
 
 // The platform services of a program without a window: nothing to beep with, no events to let
 // run; a monotonic clock.
@@ -85,7 +121,7 @@ class StderrLog : public LogSink {
   explicit StderrLog(int32_t maxLevel, std::function<bool(int32_t, const std::string&)> alsoShow = {})
       : maxLevel_(maxLevel), alsoShow_(std::move(alsoShow)) {}
   void dLog(int32_t level, const std::string& message) override;
-  int errors = 0;
+  int errors = 0;  // level-1 lines that are no warning (WarningLine)
 
  private:
   int32_t maxLevel_;
@@ -97,7 +133,7 @@ class StderrLog : public LogSink {
 class HeldLog : public LogSink {
  public:
   void dLog(int32_t level, const std::string& message) override { lines_.emplace_back(level, message); }
-  // The first message of level 1; empty when there was none.
+  // The first message of level 1 that is no warning (WarningLine); empty when there was none.
   std::string FirstError() const;
   // Hands every message held to `log`, in order.
   void PassOn(LogSink& log) const;

@@ -2,14 +2,19 @@
 
 #include <cstdio>
 #include <optional>
+#include <set>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "cli/cli_support.h"
 #include "cli/game_checks.h"
 #include "core/app_state.h"
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/file_lookup.h"
 #include "core/picture_limits.h"
+#include "core/platform_paths.h"
 #include "datafiles/zorder_file.h"
 #include "gamedata/att_files.h"
 #include "output/canvas.h"
@@ -75,6 +80,39 @@ class ConsoleCanvasTarget : public CompositionTarget {
   const ComposeOptions& options_;
 };
 
+// Names, one line each, the head attachment files that the drawing looks for and does not find:
+// every breed of a part in the view's drawing order (and the Body's, whose joints every part uses)
+// that has no attachment set at the creature's age. The composition ends on such a part.
+void NameMissingAttachmentSets(const AppState& state, const PartSettingsTableType& parts, int32_t age) {
+  const int32_t view = parts[0].Pose;
+  if (view < 0 || view >= static_cast<int32_t>(state.ZOrderTable.size()) || age < 0 ||
+      age >= static_cast<int32_t>(AgeNames.size())) {
+    return;  // the composition names these faults itself
+  }
+  std::vector<int32_t> used = {0};
+  for (const int32_t part : state.ZOrderTable[view]) {
+    if (part >= 0 && part < kCatalogueSize) used.push_back(part);
+  }
+  const std::string folder = state.C3Dir + state.BodyDataSubdir;
+  const std::optional<std::filesystem::path> onDisk = ResolvePath(folder);
+  std::set<std::string> named;
+  for (const int32_t part : used) {
+    const PartSettings& record = parts[part];
+    if (record.Breed.size() != 1 || record.Breed[0] < 'A' || record.Breed[0] > 'Z' || record.SpeciesGender < 0 ||
+        record.SpeciesGender >= kSpeciesDigits) {
+      continue;
+    }
+    if (state.ATTIndex[record.Breed[0] - 'A'][record.SpeciesGender][age] != -1) continue;
+    const std::string key = record.Breed + std::to_string(record.SpeciesGender);
+    if (!named.insert(key).second) continue;
+    const std::string head = "a" + std::to_string(record.SpeciesGender) + std::to_string(age) + record.Breed + ".att";
+    Fail(kExitFailed, "compose: no attachment files for breed " + key + " (the " + state.BodyParts[part].Name +
+                          ") at age " + std::string(AgeNames[age]) + ": " +
+                          (onDisk ? (*onDisk / head).string() : folder + kPathSeparator + head) +
+                          " not found, nor one of a younger age");
+  }
+}
+
 }  // namespace
 
 int RunCompose(const ComposeOptions& options, const std::filesystem::path& programFolder) {
@@ -112,13 +150,26 @@ int RunCompose(const ComposeOptions& options, const std::filesystem::path& progr
   const std::optional<std::string> missing = MissingBreed(options.game, options.parts, state);
   if (missing && !options.genome.genome) return Fail(kExitFailed, "compose: " + *missing);
 
-  // The attachment tables, read from every attachment file of the installed breeds.
+  // The attachment tables, read from every attachment file of the installed breeds. A file that is
+  // there but damaged or unreadable is named; the picture is still made.
   Context context{state, log, services, logWindow, dataFolder};
   FillATTIndex(state.ATTIndex, -1);
-  LoadAllATTs(context, progress, CountHeadATTFiles(context));
+  std::vector<ATTFileFailure> attFailures;
+  LoadAllATTs(context, progress, CountHeadATTFiles(context), &attFailures);
+  for (const ATTFileFailure& failure : attFailures) {
+    Fail(kExitFailed, "compose: the attachment file " + failure.Path + " could not be read (" +
+                          ErrorMessage("NewLoadATT", failure.Error, false) + ")");
+  }
+  NameMissingAttachmentSets(state, options.parts, options.globals.Age);
 
   Canvas canvas;
-  if (options.background && !canvas.LoadBackground(*options.background)) {
+  bool beyondLimit = false;
+  if (options.background && !canvas.LoadBackground(*options.background, &beyondLimit)) {
+    if (beyondLimit) {
+      return Fail(kExitFailed, ErrorMessage("compose", ErrorCode::OutOfMemory, false) + ": the background picture " +
+                                   *options.background + " is larger than " + std::to_string(kMaxPictureSide) +
+                                   " pixels a side or " + std::to_string(kMaxPictureBytes >> 20) + " MiB");
+    }
     return Fail(kExitFailed, "compose: cannot read the background picture " + *options.background);
   }
   canvas.Erase();
@@ -143,11 +194,13 @@ int RunCompose(const ComposeOptions& options, const std::filesystem::path& progr
     return Fail(kExitFailed, target.measured ? "compose: nothing to draw: the picture would be " + target.size
                                              : std::string("compose: nothing to draw: no visible part has pixels"));
   }
-  const bool saved = LowerExtension(options.out) == ".png"
-                         ? (options.transparent ? canvas.SaveTransparentPng(options.out) : canvas.SaveImage(options.out, "PNG"))
-                         : canvas.SaveBitmap(options.out);
-  if (!saved) return Fail(kExitFailed, "compose: cannot write " + options.out);
-  return log.errors > 0 ? kExitFailed : kExitDone;
+  std::error_code writeError;
+  const std::optional<std::filesystem::path> written = WrittenFile(options.out, writeError);
+  const char* format = LowerExtension(options.out) == ".png" ? "PNG" : "BMP";
+  const bool saved = written && (options.transparent ? canvas.SaveTransparentPng(written->string(), writeError)
+                                                     : canvas.SaveImage(written->string(), format, writeError));
+  if (!saved) return Fail(kExitFailed, "compose: " + CannotWrite(options.out, writeError));
+  return log.errors > 0 || !attFailures.empty() ? kExitFailed : kExitDone;
 }
 
 int Compose(const std::vector<std::string>& args, const std::filesystem::path& programFolder) {
@@ -163,8 +216,11 @@ int Compose(const std::vector<std::string>& args, const std::filesystem::path& p
   }
   if (options.saveCreature) {
     std::string why;
+    std::error_code linkError;
+    const std::optional<std::filesystem::path> written = WrittenFile(*options.saveCreature, linkError);
+    if (!written) return Fail(kExitFailed, "compose: " + CannotWrite(*options.saveCreature, linkError));
     const Creature creature = CreatureOf(options.parts, options.globalTexts);
-    if (!WriteCreatureFile(*options.saveCreature, creature, CatalogueParts(), why)) return Fail(kExitFailed, "compose: " + why);
+    if (!WriteCreatureFile(*written, creature, CatalogueParts(), why)) return Fail(kExitFailed, "compose: " + why);
     if (options.out.empty()) return kExitDone;
   }
   return RunCompose(options, programFolder);

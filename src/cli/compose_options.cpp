@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <span>
 
 #include "cli/cli_support.h"
 #include "cli/part_options.h"
 #include "core/numbers.h"
+#include "core/picture_limits.h"
 
 namespace kav::cli {
 
@@ -39,6 +41,7 @@ const char* const kComposeHelp =
     "  --eyes-closed       the eyes closed\n"
     "  --pregnancy X       the pregnancy, a number; 16 images per whole stage, 0..3 (default 0)\n"
     "  --offset X,Y        the global offset in pixels: where the creature starts on the picture\n"
+    "                      (each -32767..32767)\n"
     "  --size auto|custom:WxH|background\n"
     "                      the picture's size: the creature's extent plus the global offset\n"
     "                      (auto, the default), W x H pixels, or the background picture's size\n"
@@ -51,25 +54,32 @@ const char* const kComposeHelp =
     "The parts:\n"
     KAV_CLI_PART_OPTIONS_HELP
     "\n"
-    "Options take their value as the next argument or after '=' (--age=Child).\n"
+    "Options take their value as the next argument or after '=' (--age=Child); '--' ends the\n"
+    "options. When FILE of --out or --save-creature is a symbolic link, the file it points to is\n"
+    "written.\n"
     "Example: kavelstrum-cli compose --game ~/c3 --out norn.png --age Child\n"
     "         --part all:breed=B4,pose=1 --part Head:pigment=Tint:200/128/128\n"
     "\n"
     "Exit status: 0 done (also when some sprite or attachment files were missing: they are logged\n"
-    "and the picture is still written); 1 a folder or file could not be read or written, a breed is\n"
-    "not installed, there was nothing to draw, the picture would be larger than any the program\n"
-    "makes (32767 pixels a side, 256 MiB of pixels), or drawing logged an error (what could be drawn\n"
-    "is still written); 2 the command line is wrong.\n";
+    "and the picture is still written); 1 a folder or file could not be read or written, an\n"
+    "attachment file is damaged (it is named; the picture is still written), a breed is not\n"
+    "installed or has no attachment files for the age (they are named), there was nothing to draw,\n"
+    "the picture would be larger than any the program makes (32767 pixels a side, 256 MiB of\n"
+    "pixels), or drawing logged an error (what could be drawn is still written); 2 the command line\n"
+    "is wrong. A sprite file's wrong terminator is a warning only.\n";
 
 namespace {
 
-// "X,Y": two decimal numbers.
+// "X,Y": two decimal numbers, neither farther from 0 than the longest side of a picture (an
+// offset beyond it leaves no picture to make).
 bool ParseOffset(std::string_view text, double& x, double& y) {
   const size_t comma = text.find(',');
   if (comma == std::string_view::npos) return false;
   const std::optional<double> first = ParseDecimal(text.substr(0, comma));
   const std::optional<double> second = ParseDecimal(text.substr(comma + 1));
   if (!first || !second) return false;
+  const double most = static_cast<double>(kMaxPictureSide);
+  if (std::abs(*first) > most || std::abs(*second) > most) return false;
   x = *first;
   y = *second;
   return true;
@@ -108,9 +118,15 @@ bool ParseComposeArgs(const std::vector<std::string>& args, ComposeOptions& opti
                                                    "--face",   "--hair", "--pregnancy",  "--offset",
                                                    "--size",   "--background", "--part", "--creature",
                                                    "--save-creature", "--genome", "--sex", "--variant"};
+  static const std::vector<std::string> kFlags = {"--help", "--eyes-closed", "--transparent", "--no-cache",
+                                                  "--verbose"};
   bool gameGiven = false;
+  bool optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    const OptionCheck check = CheckOptionsOnly(arg, kFlags, optionsEnded, error);
+    if (check == OptionCheck::Wrong) return false;
+    if (check == OptionCheck::Skip) continue;
     if (arg == "-h" || arg == "--help") {
       options.help = true;
       return true;
@@ -169,7 +185,8 @@ bool ParseComposeArgs(const std::vector<std::string>& args, ComposeOptions& opti
       options.globalTexts.Pregnancy = value;
     } else if (name == "--offset") {
       if (!ParseOffset(value, options.globals.GlobalXOffset, options.globals.GlobalYOffset)) {
-        return bad("the offset is X,Y in pixels, as 10,5");
+        return bad("the offset is X,Y in pixels, as 10,5, each from -" + std::to_string(kMaxPictureSide) + " to " +
+                   std::to_string(kMaxPictureSide));
       }
       const size_t comma = value.find(',');
       options.globalTexts.GlobalXOffset = value.substr(0, comma);

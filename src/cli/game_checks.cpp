@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "core/file_lookup.h"
+#include "core/platform_files.h"
 #include "core/platform_paths.h"
 #include "gamedata/breeds.h"
 #include "gamedata/game_folder.h"
@@ -14,10 +16,20 @@ namespace {
 
 constexpr int kSpeciesInUse = 8;  // digits 0..7
 
-bool IsFolder(const std::string& path) {
+// The folder `path` found without regard to case, or nothing when there is no such folder.
+std::optional<std::filesystem::path> FoundFolder(const std::string& path) {
   const std::optional<std::filesystem::path> found = ResolvePath(path);
   std::error_code error;
-  return found && std::filesystem::is_directory(*found, error);
+  if (!found || !std::filesystem::is_directory(*found, error)) return std::nullopt;
+  return found;
+}
+
+// Why a folder that is there cannot be listed ("Permission denied"); nothing when it can.
+std::optional<std::string> UnreadableFolder(const std::filesystem::path& folder) {
+  std::vector<platform::FolderEntry> entries;
+  std::error_code error;
+  if (platform::ListFolder(folder, entries, error)) return std::nullopt;
+  return error.message();
 }
 
 }  // namespace
@@ -27,18 +39,24 @@ std::optional<std::string> GameFolderProblem(const std::string& game, bool needs
   state.BodyDataSubdir = BodyDataSubdirText();
   state.C3Dir = game;
   RemoveTrailingSeparator(state.C3Dir);
-  if (!IsFolder(state.C3Dir)) return "game folder not found: " + game;
+  const std::optional<std::filesystem::path> gameFolder = FoundFolder(state.C3Dir);
+  if (!gameFolder) return "game folder not found: " + game;
+  // A folder that cannot be read would look as if it held nothing: its subfolders missing, no
+  // breed installed.
+  if (std::optional<std::string> why = UnreadableFolder(*gameFolder)) return "cannot read the game folder " + game + ": " + *why;
   for (const std::string* subdir : {&state.ImagesSubdir, &state.BodyDataSubdir}) {
     if (subdir == &state.BodyDataSubdir && !needsBodyData) continue;
-    if (!IsFolder(state.C3Dir + *subdir)) {
-      return "not a game folder: " + game + " has no \"" + subdir->substr(1) + "\" folder";
+    const std::optional<std::filesystem::path> folder = FoundFolder(state.C3Dir + *subdir);
+    if (!folder) return "not a game folder: " + game + " has no \"" + subdir->substr(1) + "\" folder";
+    if (std::optional<std::string> why = UnreadableFolder(*folder)) {
+      return "cannot read the folder " + folder->string() + ": " + *why;
     }
   }
   return std::nullopt;
 }
 
-std::optional<std::string> MissingBreed(const std::string& game, const PartSettingsTableType& parts,
-                                        AppState& state) {
+std::optional<std::string> MissingBreed(const std::string& game, const PartSettingsTableType& parts, AppState& state,
+                                        bool visibleOnly) {
   const std::string images = state.C3Dir + state.ImagesSubdir;
   for (int letter = 0; letter < kBreedLetters; ++letter) {
     for (int digit = 0; digit < kSpeciesInUse; ++digit) {
@@ -48,6 +66,7 @@ std::optional<std::string> MissingBreed(const std::string& game, const PartSetti
   const int partCount = CataloguePartCount(state.BodyParts);
   for (int part = 0; part < partCount; ++part) {
     const PartSettings& settings = parts[part];
+    if (visibleOnly && !settings.Visible) continue;
     const std::string key = settings.Breed + std::to_string(settings.SpeciesGender);
     bool installed = false;
     for (const BreedListEntry& entry : state.BreedList) installed = installed || entry.Tag == key;

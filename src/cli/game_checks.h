@@ -13,13 +13,14 @@ namespace kav::cli {
 
 // Sets the game folder (without a trailing separator) and its two subfolders in `state`, then
 // checks that the folder exists and holds "Images" (and "Body Data" when `needsBodyData`), found
-// without regard to case. The problem, in one line without the command's name, when it does not.
+// without regard to case, and that each of them can be read. The problem, in one line without the
+// command's name, when it does not.
 std::optional<std::string> GameFolderProblem(const std::string& game, bool needsBodyData, AppState& state);
 
 // Fills state.BreedList with the breeds installed in the game folder of `state`, as the breed
 // search finds them (without keeping the list in a file), and names the first part whose breed
-// is not among them.
-std::optional<std::string> MissingBreed(const std::string& game, const PartSettingsTableType& parts,
-                                        AppState& state);
+// is not among them; with `visibleOnly`, hidden parts are not looked at.
+std::optional<std::string> MissingBreed(const std::string& game, const PartSettingsTableType& parts, AppState& state,
+                                        bool visibleOnly = false);
 
 }  // namespace kav::cli

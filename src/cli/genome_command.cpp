@@ -125,17 +125,29 @@ json StageJson(int stage, const StageSummary& summary) {
 bool ParseGenomeArgs(const std::vector<std::string>& args, GenomeCommandOptions& options, std::string& error) {
   static const std::vector<std::string> kValued = {"--sex", "--variant", "--game"};
   bool fileGiven = false;
+  bool optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "-h" || arg == "--help") {
-      options.help = true;
-      return true;
+    if (!optionsEnded) {
+      if (arg == kEndOfOptions) {
+        optionsEnded = true;
+        continue;
+      }
+      if (const std::optional<std::string> valued = FlagGivenAValue(arg, {"--help", "--json"})) {
+        error = *valued;
+        return false;
+      }
+      if (arg == "-h" || arg == "--help") {
+        options.help = true;
+        return true;
+      }
+      if (arg == "--json") {
+        options.json = true;
+        continue;
+      }
     }
-    if (arg == "--json") {
-      options.json = true;
-      continue;
-    }
-    if (!arg.empty() && arg[0] != '-') {
+    // After "--" an argument is the genome file, whatever it looks like.
+    if (optionsEnded || (!arg.empty() && arg[0] != '-')) {
       if (fileGiven) {
         error = "more than one genome file: \"" + arg + "\"";
         return false;

@@ -78,12 +78,14 @@ constexpr char kDecodeHelp[] =
     "  --verbose          also show the detailed log messages\n"
     "  -h, --help         show this help\n"
     "\n"
-    "Options take their value as the next argument or after '=' (--image=3).\n"
+    "Options take their value as the next argument or after '=' (--image=3); after '--' every\n"
+    "argument is the sprite file. When FILE is a symbolic link, the file it points to is written.\n"
     "The log messages of reading and drawing go to standard error.\n"
     "\n"
-    "Exit status: 0 done; 1 the sprite file is missing or damaged (what could be drawn is still\n"
-    "written), the image does not exist or is larger than any picture the program makes (32767\n"
-    "pixels a side, 256 MiB of pixels), or FILE could not be written; 2 the command line is wrong.\n";
+    "Exit status: 0 done (also when the file's terminator is wrong: that is a warning only); 1 the\n"
+    "sprite file is missing, unreadable or damaged (what could be drawn is still written), the\n"
+    "image does not exist or is larger than any picture the program makes (32767 pixels a side,\n"
+    "256 MiB of pixels), or FILE could not be written; 2 the command line is wrong.\n";
 
 int UsageError(const std::string& message) {
   return Fail(kExitUsage, "decode: " + message + " (see kavelstrum-cli decode --help)");
@@ -101,17 +103,23 @@ struct DecodeRequest {
 int Decode(const std::vector<std::string>& args) {
   DecodeRequest request;
   bool spriteGiven = false;
+  bool optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "-h" || arg == "--help") {
+    if (optionsEnded) {
+      // After "--" an argument is the sprite file, whatever it looks like.
+    } else if (arg == kav::cli::kEndOfOptions) {
+      optionsEnded = true;
+      continue;
+    } else if (arg == "-h" || arg == "--help") {
       std::fputs(kDecodeHelp, stdout);
       return kExitDone;
-    }
-    if (arg == "--verbose") {
+    } else if (arg == "--verbose") {
       request.verbose = true;
       continue;
-    }
-    if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
+    } else if (const std::optional<std::string> valued = kav::cli::FlagGivenAValue(arg, {"--help", "--verbose"})) {
+      return UsageError(*valued);
+    } else if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
       // An option with a value, as "--name value" or "--name=value".
       const std::string optionName = arg.substr(0, arg.find('='));
       if (optionName != "--image" && optionName != "--pigment" && optionName != "--format" && optionName != "--out") {
@@ -137,8 +145,9 @@ int Decode(const std::vector<std::string>& args) {
         request.out = value;
       }
       continue;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return UsageError("unknown option " + arg);
     }
-    if (arg.size() > 1 && arg[0] == '-') return UsageError("unknown option " + arg);
     if (spriteGiven) return UsageError("more than one sprite file: \"" + arg + "\"");
     request.sprite = arg;
     spriteGiven = true;
@@ -163,6 +172,11 @@ int Decode(const std::vector<std::string>& args) {
   kav::ReadImage(request.sprite, header, index, readLog);
   const int32_t image = *request.image;
   if (image < 0 || static_cast<size_t>(image) >= index.size()) {
+    // A file the reader gave up on holds no images: its error is the reason, not the number.
+    if (!readLog.FirstError().empty()) {
+      return Fail(kExitFailed, "decode: the sprite file " + request.sprite + " could not be read: " +
+                                   readLog.FirstError());
+    }
     readLog.PassOn(log);
     return Fail(kExitFailed, "decode: image " + std::to_string(image) + " out of range: " + request.sprite +
                                  " holds " + std::to_string(index.size()) + " images");
@@ -190,7 +204,11 @@ int Decode(const std::vector<std::string>& args) {
   }
   canvas.Erase();
   kav::ShowImageFromDisk(request.sprite, header, entry, canvas, 0, 0, settings, log);
-  if (!canvas.SaveImage(request.out, format)) return Fail(kExitFailed, "decode: cannot write " + request.out);
+  std::error_code writeError;
+  const std::optional<std::filesystem::path> written = kav::cli::WrittenFile(request.out, writeError);
+  if (!written || !canvas.SaveImage(written->string(), format, writeError)) {
+    return Fail(kExitFailed, "decode: " + kav::cli::CannotWrite(request.out, writeError));
+  }
   return log.errors > 0 ? kExitFailed : kExitDone;
 }
 
@@ -203,10 +221,7 @@ std::filesystem::path ProgramFolder(const char* argv0) {
   return kav::InstalledShareFolder(self.parent_path()).value_or(self.parent_path());
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+int Run(std::vector<std::string> args, const char* argv0) {
   if (args.empty()) {
     std::fputs(kMainHelp, stderr);
     return kExitUsage;
@@ -221,9 +236,19 @@ int main(int argc, char** argv) {
     std::printf("kavelstrum-cli %s\n", kav::VersionText().c_str());
     return kExitDone;
   }
+  if (const std::optional<std::string> valued = kav::cli::FlagGivenAValue(command, {"--help", "--version"})) {
+    return Fail(kExitUsage, *valued + " (see kavelstrum-cli --help)");
+  }
   if (command == "decode") return Decode(args);
-  if (command == "compose") return kav::cli::Compose(args, ProgramFolder(argv[0]));
+  if (command == "compose") return kav::cli::Compose(args, ProgramFolder(argv0));
   if (command == "sprites") return kav::cli::Sprites(args);
   if (command == "genome") return kav::cli::GenomeSummary(args);
   return Fail(kExitUsage, "unknown command \"" + command + "\" (see kavelstrum-cli --help)");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+  return kav::cli::FinishStandardOutput(Run(args, argc > 0 ? argv[0] : "kavelstrum-cli"));
 }

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "cli/cli_support.h"
 #include "cli/game_checks.h"
@@ -42,16 +44,18 @@ const char* const kSpritesHelp =
     KAV_CLI_PART_OPTIONS_HELP
     "  The offsets x and y are taken but make no difference to the pictures.\n"
     "\n"
-    "Options take their value as the next argument or after '=' (--age=Child).\n"
+    "Options take their value as the next argument or after '=' (--age=Child); '--' ends the\n"
+    "options.\n"
     "Example: kavelstrum-cli sprites --game ~/c3 --out sprites --part all:breed=B4\n"
     "         --part Head:pigment=Tint:200/128/128\n"
     "\n"
     "A progress line is shown on standard error when it is a terminal.\n"
     "\n"
     "Exit status: 0 done (also when a visible part has no sprite file: it is logged and makes no\n"
-    "picture); 1 the game folder could not be read, a breed is not installed, the output folder or\n"
-    "a picture could not be written, nothing was drawn, or drawing logged an error; 2 the command\n"
-    "line is wrong.\n";
+    "picture); 1 the game folder could not be read, the breed of a visible part is not installed\n"
+    "(a hidden part's breed is not looked at), every part is hidden, nothing was drawn, the output\n"
+    "folder or a picture could not be written (each reason is shown once, with the first picture's\n"
+    "path and how many more), or drawing logged an error; 2 the command line is wrong.\n";
 
 namespace {
 
@@ -132,11 +136,16 @@ class OptionsHost : public SpriteMakerHost {
 bool ParseSpritesArgs(const std::vector<std::string>& args, SpritesOptions& options, std::string& error) {
   const BodyPartTable& bodyParts = CatalogueParts();
 
-  static const std::vector<std::string> kValued = {"--game",   "--out", "--age",    "--part",
+  static const std::vector<std::string> kValued = {"--game",     "--out",    "--age", "--part",
                                                    "--creature", "--genome", "--sex", "--variant"};
+  static const std::vector<std::string> kFlags = {"--help", "--current-pose", "--verbose"};
   bool gameGiven = false;
+  bool optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    const OptionCheck check = CheckOptionsOnly(arg, kFlags, optionsEnded, error);
+    if (check == OptionCheck::Wrong) return false;
+    if (check == OptionCheck::Skip) continue;
     if (arg == "-h" || arg == "--help") {
       options.help = true;
       return true;
@@ -201,16 +210,37 @@ int RunSprites(const SpritesOptions& options) {
   if (std::optional<std::string> problem = GameFolderProblem(options.game, false, state)) {
     return Fail(kExitFailed, "sprites: " + *problem);
   }
-  // The breeds a genome chose are the game's choice among the files there.
-  const std::optional<std::string> missing = MissingBreed(options.game, options.parts, state);
-  if (missing && !options.genome.genome) return Fail(kExitFailed, "sprites: " + *missing);
+  const int partCount = CataloguePartCount(state.BodyParts);
+  if (std::none_of(options.parts.begin(), options.parts.begin() + partCount,
+                   [](const PartSettings& part) { return part.Visible; })) {
+    return Fail(kExitFailed, "sprites: nothing to draw: every part is hidden");
+  }
+  // Only what will be drawn must be installed: a hidden part's breed is not looked at. The breeds
+  // a genome chose are the game's choice among the files there.
+  if (!options.genome.genome) {
+    if (std::optional<std::string> missing = MissingBreed(options.game, options.parts, state, true)) {
+      return Fail(kExitFailed, "sprites: " + *missing);
+    }
+  }
   state.PartSettingsTable = options.parts;
 
+  // The folders this run makes, outermost first, so that a run that writes nothing leaves none.
+  std::vector<std::filesystem::path> made;
+  for (std::filesystem::path folder = options.out; !folder.empty(); folder = folder.parent_path()) {
+    std::error_code ignored;
+    if (std::filesystem::exists(folder, ignored) || folder == folder.parent_path()) break;
+    made.insert(made.begin(), folder);
+  }
   std::error_code error;
   std::filesystem::create_directories(options.out, error);
   if (error || !std::filesystem::is_directory(options.out, error)) {
-    return Fail(kExitFailed, "sprites: cannot make the output folder " + options.out);
+    return Fail(kExitFailed, "sprites: cannot make the output folder " + options.out +
+                                 (error ? ": " + error.message() : std::string()));
   }
+  auto removeMadeFolders = [&made] {
+    std::error_code ignored;
+    for (auto folder = made.rbegin(); folder != made.rend(); ++folder) std::filesystem::remove(*folder, ignored);
+  };
 
   std::optional<TerminalProgress> terminal;
   if (::isatty(STDERR_FILENO)) terminal.emplace();
@@ -218,11 +248,35 @@ int RunSprites(const SpritesOptions& options) {
   StderrLog stderrLog(options.verbose ? 4 : 1, MissingFileLine);
   RunLog log(stderrLog, terminal ? &*terminal : nullptr);
   ConsoleServices services;
-  OptionsHost host(options, CataloguePartCount(state.BodyParts));
+  OptionsHost host(options, partCount);
   Canvas canvas;
   ProgressBar& progress = terminal ? static_cast<ProgressBar&>(*terminal) : silent;
-  const SpriteMakerReport report = MakeSprites(state, canvas, host, {log, services, progress});
+  // Pictures that could not be written, by reason: the first path and how many.
+  struct WriteFailures {
+    std::string firstPath;
+    int count = 0;
+  };
+  std::map<std::string, WriteFailures> failures;
+  std::vector<std::string> reasons;  // in the order they were first met
+  SpriteMakerEnvironment environment{log, services, progress};
+  environment.saveFailed = [&](const std::string& path, const std::error_code& error) {
+    const std::string reason = WhyNotWritten(path, error);
+    WriteFailures& failure = failures[reason];
+    if (failure.count++ == 0) {
+      failure.firstPath = path;
+      reasons.push_back(reason);
+    }
+  };
+  const SpriteMakerReport report = MakeSprites(state, canvas, host, environment);
+  if (terminal) terminal->Clear();
 
+  for (const std::string& reason : reasons) {
+    const WriteFailures& failure = failures[reason];
+    Fail(kExitFailed, "sprites: cannot write " + failure.firstPath + ": " + reason +
+                          (failure.count > 1 ? " (and " + std::to_string(failure.count - 1) + " more pictures alike)"
+                                             : std::string()));
+  }
+  if (report.Saved == 0) removeMadeFolders();
   if (report.Drawn == 0) return Fail(kExitFailed, "sprites: nothing drawn: no visible part has a sprite file");
   if (report.Saved < report.Drawn) {
     return Fail(kExitFailed, "sprites: " + std::to_string(report.Drawn - report.Saved) + " of " +

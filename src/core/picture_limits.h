@@ -1,7 +1,6 @@
 // The largest picture the program makes in memory. A sprite image, the canvas and a background
 // picture are each refused beyond it, so that no file (and no number typed) can make the program
-// allocate without bound: no side beyond 32767 pixels and at most 256 MiB of 32-bit pixels (the
-// same bound Qt's own image reader keeps by default).
+// allocate without bound: no side beyond 32767 pixels and at most 256 MiB of 32-bit pixels.
 #pragma once
 
 #include <cstdint>

@@ -18,6 +18,66 @@ using json = nlohmann::ordered_json;
 
 constexpr int32_t kLastDigit = 7;  // species-and-gender digits 0..7
 
+// The document nests six deep (the document, its parts, a part, its pigments, an effect, its
+// parameters); a file nested deeper than this is refused before it is parsed, so that no file can
+// make the reader go as deep as it is nested.
+constexpr int kMaxNesting = 32;
+// A text of the file quoted in a message is cut after this many characters.
+constexpr size_t kQuotedCharacters = 40;
+
+// Whether lists and objects nest deeper than `limit` anywhere in the text. Brackets inside
+// strings do not count; the count only needs to be right for text the parser would accept as far
+// as it gets.
+bool NestsDeeperThan(std::string_view text, int limit) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
+// The first `count` characters of a UTF-8 text (the bytes of a character stay together).
+size_t CharactersEnd(const std::string& text, size_t count) {
+  size_t end = 0;
+  for (size_t characters = 0; end < text.size() && characters < count; ++characters) {
+    ++end;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+  }
+  return end;
+}
+
+// A text of the file as a message quotes it: in double quotes, escaped as JSON escapes it (a line
+// break as \n, U+0000 as \u0000, bytes that are no UTF-8 replaced), and cut after a few dozen
+// characters, so that the message stays one short line.
+std::string Quoted(const std::string& text) {
+  const size_t end = CharactersEnd(text, kQuotedCharacters);
+  const std::string quoted = json(text.substr(0, end)).dump(-1, ' ', false, json::error_handler_t::replace);
+  return end < text.size() ? quoted + "\u2026" : quoted;
+}
+
+// A value of the file as a message shows it: a text quoted, anything else as JSON writes it, cut
+// like a text.
+std::string Shown(const json& value) {
+  if (value.is_string()) return Quoted(value.get<std::string>());
+  const std::string dumped = value.dump(-1, ' ', false, json::error_handler_t::replace);
+  const size_t end = CharactersEnd(dumped, kQuotedCharacters);
+  return end < dumped.size() ? dumped.substr(0, end) + "\u2026" : dumped;
+}
+
 json PigmentsToJson(const PigmentList& pigments) {
   json list = json::array();
   for (int i = 0; i < PigmentCount(pigments); ++i) {
@@ -112,7 +172,7 @@ PartSettings PartFromJson(const json& object, const std::string& where) {
   PartSettings record;
   const std::string breed = TextField(object, "breed", where);
   if (breed.size() != 1 || breed[0] < 'A' || breed[0] > 'Z') {
-    throw Refusal{"Out of range: " + where + "breed is \"" + breed + "\" (one letter A to Z)"};
+    throw Refusal{"Out of range: " + where + "breed is " + Quoted(breed) + " (one letter A to Z)"};
   }
   record.Breed = breed;
   record.SpeciesGender = IntegerField(object, "speciesGender", where, 0, kLastDigit);
@@ -135,7 +195,8 @@ Creature CreatureFromDocument(const json& document, const BodyPartTable& bodyPar
   if (format == document.end() || *format != kCreatureFileFormat) throw Refusal{"Not a Kavelstrum creature file"};
   const auto version = document.find("version");
   if (version == document.end() || !version->is_number_integer() || *version != kCreatureFileVersion) {
-    throw Refusal{"Unknown creature file version " + (version == document.end() ? std::string("(none)") : version->dump()) +
+    throw Refusal{"Unknown creature file version " +
+                  (version == document.end() ? std::string("(none)") : Shown(*version)) +
                   " (this program reads version " + std::to_string(kCreatureFileVersion) + ")"};
   }
   Creature creature;
@@ -158,8 +219,8 @@ Creature CreatureFromDocument(const json& document, const BodyPartTable& bodyPar
     for (int k = 0; k < kCreatureParts; ++k) {
       if (bodyParts[k].Name == name) index = k;
     }
-    if (index < 0) throw Refusal{"Out of range: " + where + "part \"" + name + "\" is no body part"};
-    if (seen[index]) throw Refusal{"Out of range: " + where + "part \"" + name + "\" is given twice"};
+    if (index < 0) throw Refusal{"Out of range: " + where + "part " + Quoted(name) + " is no body part"};
+    if (seen[index]) throw Refusal{"Out of range: " + where + "part " + Quoted(name) + " is given twice"};
     seen[index] = true;
     creature.Parts[index] = PartFromJson(parts[i], where);
   }
@@ -203,6 +264,11 @@ std::string CreatureToJson(const Creature& creature, const BodyPartTable& bodyPa
 
 CreatureReadResult CreatureFromJson(std::string_view text, const BodyPartTable& bodyParts) {
   CreatureReadResult result;
+  if (NestsDeeperThan(text, kMaxNesting)) {
+    result.error = "Not a Kavelstrum creature file: the file is damaged (nested more than " +
+                   std::to_string(kMaxNesting) + " deep)";
+    return result;
+  }
   json document = json::parse(text.begin(), text.end(), nullptr, false);
   if (document.is_discarded()) {
     result.error = "Not a Kavelstrum creature file: the file is damaged (no JSON document)";

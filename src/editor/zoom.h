@@ -1,5 +1,6 @@
 // The zoom of the canvas view: whole factors from 1x to 8x. It changes only how the canvas is
-// shown, never the canvas's pixels, its scroll bars or a saved picture.
+// shown (and, so that every pixel can be scrolled into view, how far the scroll bars reach),
+// never the canvas's pixels or a saved picture.
 #pragma once
 
 #include <string>

@@ -91,6 +91,8 @@ class FolderNames {
 
   // The opened folder, for opening the names found in it.
   const platform::Folder& Folder() const { return folder_.Folder(); }
+  // The folder as it is named on the disk.
+  const fs::path& Path() const { return folder_.Path(); }
 
   // The real name of the regular file called `name` without regard to case: the name written
   // exactly when the folder holds several spellings, otherwise the first in name order.
@@ -167,15 +169,18 @@ std::optional<BreedKey> KeyOfTag(const std::string& tag) {
 
 // NewLoadATT once the file is looked up: `name` is the file in `folder` (or its full path when
 // `folder` is nullptr), nullptr when it is missing; `path` is the path as built, for the message
-// about a missing file.
+// about a missing file. The error of a file that was found but failed goes to `failure`.
 bool LoadATTFile(const std::string& path, const platform::Folder* folder, const std::string* name, int32_t part, int32_t age, int32_t digit,
-                 int32_t breed, int32_t set, AppState& state, LogSink& log, FileBytes& bytes) {
+                 int32_t breed, int32_t set, AppState& state, LogSink& log, FileBytes& bytes,
+                 std::optional<ErrorCode>& failure) {
+  failure.reset();
   if (name == nullptr) {
     log.dLog(4, "NewLoadATT: " + path + " not found!");
     return false;
   }
   auto fail = [&](ErrorCode code) {
     log.dLog(4, ErrorMessage("NewLoadATT", code, false));
+    failure = code;
     return false;
   };
 
@@ -300,10 +305,12 @@ bool NewLoadATT(const std::string& path, int32_t part, int32_t age, int32_t digi
   if (real && !fs::is_regular_file(*real, ec)) real.reset();
   FileBytes bytes;
   const std::string realName = real ? real->string() : std::string();
-  return LoadATTFile(path, nullptr, real ? &realName : nullptr, part, age, digit, breed, set, state, log, bytes);
+  std::optional<ErrorCode> failure;
+  return LoadATTFile(path, nullptr, real ? &realName : nullptr, part, age, digit, breed, set, state, log, bytes,
+                     failure);
 }
 
-void LoadAllATTs(Context& ctx, ProgressBar& splash, int32_t headFileCount) {
+void LoadAllATTs(Context& ctx, ProgressBar& splash, int32_t headFileCount, std::vector<ATTFileFailure>* failures) {
   AppState& state = ctx.state;
   if (!state.ATTs.Redim(headFileCount)) {
     ctx.log.dLog(1, ErrorMessage("LoadAllATTs",
@@ -317,6 +324,7 @@ void LoadAllATTs(Context& ctx, ProgressBar& splash, int32_t headFileCount) {
 
   FileBytes bytes;
   std::string head, file;
+  std::optional<ErrorCode> failure;
   int32_t set = 0;
   for (const BreedListEntry& entry : state.BreedList) {
     const std::optional<BreedKey> key = KeyOfTag(entry.Tag);
@@ -328,7 +336,8 @@ void LoadAllATTs(Context& ctx, ProgressBar& splash, int32_t headFileCount) {
             file = SpriteBaseName(part, age, key->breed, key->digit) + ".att";
             const std::string* real = names.Find(file, true);
             LoadATTFile(real ? std::string() : folder + kPathSeparator + file, &names.Folder(), real, part, age, key->digit, key->breed, set, state, ctx.log,
-                        bytes);
+                        bytes, failure);
+            if (failure && failures) failures->push_back({(names.Path() / *real).string(), *failure});
           }
           if (set < std::numeric_limits<int32_t>::max()) ++set;
         }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/app_state.h"
 #include "core/context.h"
@@ -41,12 +42,21 @@ int32_t CountHeadATTFiles(Context& ctx);
 bool NewLoadATT(const std::string& path, int32_t part, int32_t age, int32_t digit, int32_t breed, int32_t set,
                 AppState& state, LogSink& log);
 
+// An attachment file that was there but could not be read to its end (a damaged or unreadable
+// file), with the error its read was logged with.
+struct ATTFileFailure {
+  std::string Path;
+  ErrorCode Error;
+};
+
 // The fresh read of every attachment file: ATTs re-dimensioned to sets 0..headFileCount (all
 // zeros), then for every breed-list entry and age 0..6 whose head file "a" + digit + age + letter
 // + ".att" is there, the 17 part files go into the next set; the splash advances once per entry
 // and age (its maximum becomes 7 x entries). Ends by filling the index gaps. ATTIndex entries
-// that no file touches keep their values.
-void LoadAllATTs(Context& ctx, ProgressBar& splash, int32_t headFileCount);
+// that no file touches keep their values. Each file that was found but failed is also added to
+// `failures` when given, so that a caller can name it (the log line does not).
+void LoadAllATTs(Context& ctx, ProgressBar& splash, int32_t headFileCount,
+                 std::vector<ATTFileFailure>* failures = nullptr);
 
 // Fills every -1 entry of the index, breed by breed, digit by digit, age by age: a male digit
 // (0..3) takes breed A's entry; a female one takes the same breed's entry of digit - 4 when that

@@ -104,8 +104,8 @@ void Canvas::Refresh() {
   if (repaint_) repaint_();
 }
 
-bool Canvas::LoadBackground(const std::string& path) {
-  std::optional<QImage> picture = LoadPicture(path);
+bool Canvas::LoadBackground(const std::string& path, bool* beyondLimit) {
+  std::optional<QImage> picture = LoadPicture(path, beyondLimit);
   if (!picture) return false;
   SetBackground(*picture);
   return true;
@@ -147,19 +147,24 @@ bool Canvas::SaveBitmap(const std::string& path) const { return SaveImage(path, 
 
 namespace {
 
-bool WriteImageAtomically(const QImage& image, const std::string& path, const char* format) {
+bool WriteImageAtomically(const QImage& image, const std::string& path, const char* format, std::error_code& error) {
+  error.clear();
   if (path.empty()) return false;
   PictureEncoder encoder(format);
   const QByteArray* bytes = encoder.Encode(image);
   if (bytes == nullptr) return false;
-  std::error_code error;
   return WriteFileAtomically(path, std::string_view(bytes->constData(), static_cast<size_t>(bytes->size())), error);
 }
 
 }  // namespace
 
 bool Canvas::SaveImage(const std::string& path, const char* format) const {
-  return WriteImageAtomically(image_, path, format);
+  std::error_code error;
+  return SaveImage(path, format, error);
+}
+
+bool Canvas::SaveImage(const std::string& path, const char* format, std::error_code& error) const {
+  return WriteImageAtomically(image_, path, format, error);
 }
 
 bool Canvas::Write(const std::string& path, PictureEncoder& encoder, std::error_code& error, FileSync sync) const {
@@ -195,7 +200,12 @@ QImage Canvas::TransparentPicture() const {
 }
 
 bool Canvas::SaveTransparentPng(const std::string& path) const {
-  return WriteImageAtomically(TransparentPicture(), path, "PNG");
+  std::error_code error;
+  return SaveTransparentPng(path, error);
+}
+
+bool Canvas::SaveTransparentPng(const std::string& path, std::error_code& error) const {
+  return WriteImageAtomically(TransparentPicture(), path, "PNG", error);
 }
 
 void Canvas::NotifyChanged() {

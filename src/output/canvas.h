@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/atomic_file.h"
@@ -74,8 +75,9 @@ class Canvas : public PixelTarget {
   void SetPersistentImage(bool on) override { persistent_ = on; }
 
   // Loads the picture file at `path` as the background (see output/picture_files.h). On
-  // failure nothing changes and the result is false.
-  bool LoadBackground(const std::string& path);
+  // failure nothing changes and the result is false; `beyondLimit`, when given, then tells whether
+  // the picture was refused for its size.
+  bool LoadBackground(const std::string& path, bool* beyondLimit = nullptr);
   // Puts `picture` under the drawing as the background, at the canvas's top left corner.
   void SetBackground(const QImage& picture);
   // Drops the background picture; what was drawn stays.
@@ -98,11 +100,17 @@ class Canvas : public PixelTarget {
   QImage TransparentPicture() const;
   // Writes TransparentPicture as a PNG file to `path` (whole or not at all).
   bool SaveTransparentPng(const std::string& path) const;
+  // The same, with the reason of a failure in `error` (empty when the picture itself could not be
+  // encoded).
+  bool SaveTransparentPng(const std::string& path, std::error_code& error) const;
 
   // Writes the composite as a Windows bitmap exactly to `path` (whole or not at all).
   bool SaveBitmap(const std::string& path) const;
   // The same in another format Qt writes ("PNG", "BMP", ...).
   bool SaveImage(const std::string& path, const char* format) const;
+  // The same, with the reason of a failure in `error` (empty when the picture itself could not be
+  // encoded).
+  bool SaveImage(const std::string& path, const char* format, std::error_code& error) const;
   // Writes the composite through `encoder` (whole or not at all), with the reason of a failure in
   // `error` (empty when the picture itself could not be encoded, for example 0 pixels wide).
   bool Write(const std::string& path, PictureEncoder& encoder, std::error_code& error, FileSync sync) const;

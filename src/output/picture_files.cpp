@@ -101,7 +101,7 @@ class MetafilePlayer {
   MetafilePlayer(const MetafilePlayer&) = delete;
   MetafilePlayer& operator=(const MetafilePlayer&) = delete;
 
-  std::optional<QImage> Render(std::string bytes) {
+  std::optional<QImage> Render(std::string bytes, bool* beyondLimit) {
     if (api_ == nullptr || bytes.empty()) return std::nullopt;
     // libwmf reads through a non-const pointer; `bytes` is our own copy.
     if (wmf_mem_open(api_, reinterpret_cast<unsigned char*>(bytes.data()), static_cast<long>(bytes.size())) !=
@@ -116,8 +116,9 @@ class MetafilePlayer {
     if (wmf_display_size(api_, &width, &height, kScreenDotsPerInch, kScreenDotsPerInch) != wmf_E_None) {
       return std::nullopt;
     }
-    if (width == 0 || height == 0 || !PictureWithinLimit(width, height) ||
-        uint64_t{width} * height > kMaxMetafilePixels) {
+    if (width == 0 || height == 0) return std::nullopt;
+    if (!PictureWithinLimit(width, height) || uint64_t{width} * height > kMaxMetafilePixels) {
+      if (beyondLimit) *beyondLimit = true;
       return std::nullopt;
     }
 
@@ -168,25 +169,34 @@ class MetafilePlayer {
 // Built without libwmf (a Windows build where it is not installed): no metafile can be played.
 class MetafilePlayer {
  public:
-  std::optional<QImage> Render(const std::string&) { return std::nullopt; }
+  std::optional<QImage> Render(const std::string&, bool*) { return std::nullopt; }
 };
 #endif
 
+// Qt's image readers refuse to allocate more than a limit of their own (128 MB by default), below
+// ours; they are allowed our limit, so that every picture within it can be read.
+void AllowPicturesUpToTheLimit() {
+  QImageReader::setAllocationLimit(static_cast<int>(kMaxPictureBytes / (1024 * 1024)));
+}
+
 }  // namespace
 
-std::optional<QImage> RenderMetafile(const std::string& bytes) {
+std::optional<QImage> RenderMetafile(const std::string& bytes, bool* beyondLimit) {
+  AllowPicturesUpToTheLimit();
   MetafilePlayer player;
-  std::optional<QImage> image = player.Render(bytes);
+  std::optional<QImage> image = player.Render(bytes, beyondLimit);
   if (!image) return std::nullopt;
   QImage opaque = Opaque(*image);
   if (opaque.isNull()) return std::nullopt;
   return opaque;
 }
 
-std::optional<QImage> LoadPicture(const std::string& path) {
+std::optional<QImage> LoadPicture(const std::string& path, bool* beyondLimit) {
+  if (beyondLimit) *beyondLimit = false;
   std::optional<std::string> bytes = ReadWholeFile(path);
   if (!bytes || bytes->empty()) return std::nullopt;
-  if (LooksLikeMetafile(*bytes)) return RenderMetafile(*bytes);
+  if (LooksLikeMetafile(*bytes)) return RenderMetafile(*bytes, beyondLimit);
+  AllowPicturesUpToTheLimit();
 
   QByteArray data = QByteArray::fromRawData(bytes->data(), static_cast<qsizetype>(bytes->size()));
   QBuffer buffer(&data);
@@ -198,9 +208,16 @@ std::optional<QImage> LoadPicture(const std::string& path) {
   // read; should a reader not tell the size, the picture read is measured before it is widened
   // to 32-bit pixels.
   const QSize size = reader.size();
-  if (size.isValid() && !PictureWithinLimit(size.width(), size.height())) return std::nullopt;
+  if (size.isValid() && !PictureWithinLimit(size.width(), size.height())) {
+    if (beyondLimit) *beyondLimit = true;
+    return std::nullopt;
+  }
   QImage picture = reader.read();
-  if (picture.isNull() || !PictureWithinLimit(picture.width(), picture.height())) return std::nullopt;
+  if (picture.isNull()) return std::nullopt;
+  if (!PictureWithinLimit(picture.width(), picture.height())) {
+    if (beyondLimit) *beyondLimit = true;
+    return std::nullopt;
+  }
   QImage opaque = Opaque(picture);
   if (opaque.isNull()) return std::nullopt;
   return opaque;

@@ -12,11 +12,14 @@ namespace kav {
 
 // The picture in the file at `path`, at its natural size in pixels. The type is told by the
 // file's content, not by its name. Nothing when the file is missing, unreadable, of an unknown
-// type or damaged, or when the picture is beyond the picture limit (core/picture_limits.h).
-std::optional<QImage> LoadPicture(const std::string& path);
+// type or damaged, or when the picture is beyond the picture limit (core/picture_limits.h); in
+// the last case `beyondLimit`, when given, is set to true. Every picture within the limit is read:
+// Qt's image readers are allowed as much memory as the limit.
+std::optional<QImage> LoadPicture(const std::string& path, bool* beyondLimit = nullptr);
 
 // A Windows metafile (placeable or not) rendered onto an image of the metafile's own size.
-// Nothing when the bytes are no metafile libwmf can play.
-std::optional<QImage> RenderMetafile(const std::string& bytes);
+// Nothing when the bytes are no metafile libwmf can play, or name a size beyond the limit (then
+// `beyondLimit`, when given, is set to true).
+std::optional<QImage> RenderMetafile(const std::string& bytes, bool* beyondLimit = nullptr);
 
 }  // namespace kav

@@ -52,4 +52,10 @@ ScrollMaxima ScrollMaximaAfterLoad(int32_t bgXSize, int32_t bgYSize, int32_t vie
   return ScrollMaxima{ScrollMaximum(bgXSize, viewportWidth), ScrollMaximum(bgYSize, viewportHeight)};
 }
 
+ScrollMaxima ZoomedScrollMaxima(double width, double height, int32_t viewportWidth, int32_t viewportHeight,
+                                int32_t zoom) {
+  const int32_t factor = zoom < 1 ? 1 : zoom;
+  return ScrollMaxima{ScrollMaximum(width, viewportWidth / factor), ScrollMaximum(height, viewportHeight / factor)};
+}
+
 }  // namespace kav

@@ -62,4 +62,11 @@ CanvasSizing SizeModeRule(const SizeModeInput& input);
 // The scroll maxima right after a background picture was loaded.
 ScrollMaxima ScrollMaximaAfterLoad(int32_t bgXSize, int32_t bgYSize, int32_t viewportWidth, int32_t viewportHeight);
 
+// The scroll maxima, in canvas pixels, for a picture `width` x `height` canvas pixels shown at
+// `zoom` in a viewport of the given inner size in screen pixels: the viewport shows
+// floor(viewport / zoom) canvas pixels, so every pixel can be scrolled into view. At 1x these are
+// the maxima of the rules above.
+ScrollMaxima ZoomedScrollMaxima(double width, double height, int32_t viewportWidth, int32_t viewportHeight,
+                                int32_t zoom);
+
 }  // namespace kav

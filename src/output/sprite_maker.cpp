@@ -159,14 +159,18 @@ class Run {
     if (!output_ || output_->Folder() != folder || !output_->Opened()) output_.emplace(folder);
     const QByteArray* bytes = bitmaps_.Encode(canvas_.Composite());
     std::error_code error;
+    const std::string name = sprite.File.BaseName + SpriteSuffix(image) + ".bmp";
     if (bytes != nullptr &&
-        output_->Write(sprite.File.BaseName + SpriteSuffix(image) + ".bmp",
-                       std::string_view(bytes->constData(), static_cast<size_t>(bytes->size())), error,
+        output_->Write(name, std::string_view(bytes->constData(), static_cast<size_t>(bytes->size())), error,
                        FileSync::None)) {
       ++report_.Saved;
     } else {
       ++report_.Failed;
-      LogError(error ? ErrorFromSystem(error) : ErrorCode::PathFileAccessError);
+      if (env_.saveFailed) {
+        env_.saveFailed(folder + kPathSeparator + name, error);
+      } else {
+        LogError(error ? ErrorFromSystem(error) : ErrorCode::PathFileAccessError);
+      }
     }
   }
 

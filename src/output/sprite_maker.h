@@ -11,7 +11,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/app_state.h"
@@ -44,6 +46,9 @@ struct SpriteMakerEnvironment {
   LogSink& log;
   PlatformServices& services;
   ProgressBar& progress;
+  // When set, a bitmap that could not be written is told here, with its path and the reason,
+  // instead of its log line: the console program reports such failures grouped, with their paths.
+  std::function<void(const std::string& path, const std::error_code& error)> saveFailed = {};
 };
 
 // What a run did, for callers that report it (the console program).
@@ -61,7 +66,8 @@ std::string SpriteSuffix(int32_t image);
 // One run of the sprite maker over `state` (part settings, catalogue, game folder) on `canvas`.
 // A visible part whose sprite file does not exist makes no picture and is not counted; the
 // missing file is logged once by the sprite reader. Every failure inside the run is logged at
-// level 1 as "MakeSprites: Error #N: description" and the run goes on with the next picture.
+// level 1 as "MakeSprites: Error #N: description" (a failed save goes to env.saveFailed instead
+// when that is set) and the run goes on with the next picture.
 // The bitmaps are written whole or not at all, without waiting for the disk.
 SpriteMakerReport MakeSprites(const AppState& state, Canvas& canvas, SpriteMakerHost& host,
                               const SpriteMakerEnvironment& env);

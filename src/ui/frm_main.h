@@ -103,6 +103,9 @@ class frmMain : public QWidget {
   // Size of the background picture in pixels; both 0 while there is none.
   int32_t bgXSize = 0;
   int32_t bgYSize = 0;
+  // The picture size the scroll bars' maxima were last set for, in canvas pixels.
+  double scrollWidth = 0;
+  double scrollHeight = 0;
   // The file dialogs dlgLoad and dlgSave: each returns the chosen path, or an empty text when
   // the user cancelled. Tests replace them so that nothing waits on a user.
   std::function<QString()> AskLoadPath;
@@ -110,6 +113,11 @@ class frmMain : public QWidget {
   SizeMode CurrentSizeMode() const;
   // Inner size of the viewport picBlank in pixels.
   QSize ViewportInnerSize() const;
+  // Sets the scroll bars' maxima for a picture `width` x `height` canvas pixels (what the last
+  // composition, Load or Clear gave them) at the view's zoom, and keeps that size for a change of
+  // the zoom. At 1x the maxima are the size less the viewport; zoomed, every canvas pixel can be
+  // scrolled into view.
+  void SetScrollMaxima(double width, double height);
   // The size mode rule of a composition for the creature's extent: the canvas's size, tool tip
   // and the scroll maxima. Gives the error when the canvas refuses the size; lenient, the tool
   // tip and maxima are set all the same, strict, nothing changes.

@@ -59,8 +59,20 @@ Canvas& frmMain::GetCanvas() { return ui_->picImage->GetCanvas(); }
 
 void frmMain::SetZoom(int factor) {
   ui_->picImage->SetZoom(factor);
-  // The scroll bars stay in canvas pixels; the view shows the scrolled canvas at the factor.
+  // The scroll bars stay in canvas pixels; their maxima follow the canvas pixels the viewport
+  // shows, and the view shows the scrolled canvas at the factor.
+  SetScrollMaxima(scrollWidth, scrollHeight);
   ui_->picImage->move(-ui_->hscX->value() * ui_->picImage->Zoom(), -ui_->hscY->value() * ui_->picImage->Zoom());
+}
+
+void frmMain::SetScrollMaxima(double width, double height) {
+  scrollWidth = width;
+  scrollHeight = height;
+  const QSize viewport = ViewportInnerSize();
+  const ScrollMaxima maxima =
+      ZoomedScrollMaxima(width, height, viewport.width(), viewport.height(), ui_->picImage->Zoom());
+  ui_->hscX->setMaximum(maxima.X);
+  ui_->hscY->setMaximum(maxima.Y);
 }
 
 SizeMode frmMain::CurrentSizeMode() const {
@@ -89,8 +101,8 @@ std::optional<ErrorCode> frmMain::ApplySizeMode(const CanvasExtent& extent, bool
   const std::optional<ErrorCode> refused = GetCanvas().Resize(sizing.Width, sizing.Height);
   if (refused && !lenient) return refused;
   ui_->picImage->setToolTip(QString::fromStdString(sizing.ToolTip));
-  ui_->hscX->setMaximum(sizing.Scroll.X);
-  ui_->hscY->setMaximum(sizing.Scroll.Y);
+  // At 1x the maxima the size mode rule gives.
+  SetScrollMaxima(sizing.W, sizing.H);
   return refused;
 }
 
@@ -107,10 +119,8 @@ void frmMain::cmdLoad_Click() {
   ui_->picImage->move(0, 0);
   ui_->hscX->setValue(0);
   ui_->hscY->setValue(0);
-  const QSize viewport = ViewportInnerSize();
-  const ScrollMaxima maxima = ScrollMaximaAfterLoad(bgXSize, bgYSize, viewport.width(), viewport.height());
-  ui_->hscX->setMaximum(maxima.X);
-  ui_->hscY->setMaximum(maxima.Y);
+  // At 1x the background's size less the viewport.
+  SetScrollMaxima(bgXSize, bgYSize);
 }
 
 void frmMain::cmdSave_Click() {
@@ -131,8 +141,7 @@ void frmMain::cmdClear_Click() {
   ui_->optISBackground->setText(BackgroundCaption(0, 0));
   ui_->hscX->setValue(0);
   ui_->hscY->setValue(0);
-  ui_->hscX->setMaximum(0);
-  ui_->hscY->setMaximum(0);
+  SetScrollMaxima(0, 0);
   ui_->picImage->move(0, 0);
 }
 

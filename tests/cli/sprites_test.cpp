@@ -180,7 +180,7 @@ TEST(CliSpritesTest, FailuresEndWithStatusOneAndOneLine) {
        "sprites: breed C0 of the Head is not installed in "},
       {{"--game", kSampleGame.string(), "--out", dir.str() + "/file"}, "sprites: cannot make the output folder "},
       {{"--game", kSampleGame.string(), "--out", dir.str() + "/o", "--part", "all:visible=0"},
-       "sprites: nothing drawn"},
+       "sprites: nothing to draw: every part is hidden"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"sprites"};

@@ -176,5 +176,69 @@ TEST(CreatureFileTest, BadFilesAreRefusedWithOneLine) {
   EXPECT_EQ(error.rfind("Could not write x.kavcreature: ", 0), 0u) << error;
 }
 
+TEST(CreatureFileTest, NestingBeyondAFewDozenIsRefusedWithoutGoingThatDeep) {
+  const BodyPartTable catalogue = Catalogue();
+  const std::string good = CreatureToJson(Creature{}, catalogue);
+  // An unknown field placed before everything else, nested `depth` lists deep.
+  auto nested = [&](size_t depth, const std::string& inside) {
+    return "{\"later\": " + std::string(depth, '[') + inside + std::string(depth, ']') + "," + good.substr(1);
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    bool read;
+  };
+  const Case cases[] = {
+      {"20 lists deep", nested(20, "1"), true},
+      {"31 lists deep (32 with the document)", nested(31, ""), true},
+      {"32 lists deep", nested(32, ""), false},
+      {"50,000 lists deep", nested(50000, ""), false},
+      {"objects too", "{\"a\":" + std::string(40, '{') + std::string(40, '}') + "}", false},
+      {"brackets in a text do not nest", nested(1, "\"" + std::string(50000, '[') + "\\\"{\""), true},
+  };
+  for (const Case& c : cases) {
+    const CreatureReadResult result = CreatureFromJson(c.text, catalogue);
+    EXPECT_EQ(result.creature.has_value(), c.read) << c.name << ": " << result.error;
+    if (!c.read) {
+      EXPECT_EQ(result.error, "Not a Kavelstrum creature file: the file is damaged (nested more than 32 deep)") << c.name;
+    }
+  }
+}
+
+TEST(CreatureFileTest, MessagesQuoteTheFilesTextsEscapedAndShort) {
+  const BodyPartTable catalogue = Catalogue();
+  const std::string good = CreatureToJson(Creature{}, catalogue);
+  struct Case {
+    const char* name;
+    std::function<void(json&)> change;
+    std::string message;
+  };
+  const std::string longName(3000000, 'W');
+  const Case cases[] = {
+      {"a line break", [](json& d) { d["parts"][16]["part"] = "Left\nwing"; },
+       "Out of range: parts[16].part \"Left\\nwing\" is no body part"},
+      {"U+0000", [](json& d) { d["parts"][16]["part"] = std::string("Wi\0ng", 5); },
+       "Out of range: parts[16].part \"Wi\\u0000ng\" is no body part"},
+      {"three million characters", [&](json& d) { d["parts"][16]["part"] = longName; },
+       "Out of range: parts[16].part \"" + std::string(40, 'W') + "\"\u2026 is no body part"},
+      {"a breed of many lines", [](json& d) { d["parts"][2]["breed"] = "A\r\nB"; },
+       "Out of range: parts[2].breed is \"A\\r\\nB\" (one letter A to Z)"},
+      {"a long version", [&](json& d) { d["version"] = "é" + longName; },
+       "Unknown creature file version \"é" + std::string(39, 'W') + "\"\u2026 (this program reads version 1)"},
+      {"a version list", [](json& d) {
+         d["version"] = json::array();
+         for (int i = 1; i <= 25; ++i) d["version"].push_back(i);
+       },
+       "Unknown creature file version [1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,\u2026 (this program reads version 1)"},
+  };
+  for (const Case& c : cases) {
+    json document = json::parse(good);
+    c.change(document);
+    const CreatureReadResult result = CreatureFromJson(document.dump(), catalogue);
+    EXPECT_FALSE(result.creature) << c.name;
+    EXPECT_EQ(result.error, c.message) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace kav

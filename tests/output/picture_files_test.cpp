@@ -152,21 +152,42 @@ TEST(LoadPictureTest, PicturesBeyondTheLimitGiveNothing) {
   TempDir dir;
   const QImage wide(32768, 1, QImage::Format_RGB32);
   const QImage widest(32767, 1, QImage::Format_RGB32);
+  // A picture whose reader tells its size is refused for its size (the console program then says
+  // "Out of memory"); one so large that Qt's reader gives up on it unasked reads as unreadable.
   struct Case {
     const char* name;
     std::string bytes;
     bool read;
+    bool beyondLimit;
   };
   const std::vector<Case> cases = {
-      {"huge_mono.bmp", kavtest::MonochromeBitmapCutShort(20000, 20000, 64), false},
-      {"over_by_a_row.bmp", kavtest::MonochromeBitmapCutShort(8192, 8193, 64), false},
-      {"wide.png", Encoded(wide, "png"), false},
-      {"widest.png", Encoded(widest, "png"), true},
+      {"huge_mono.bmp", kavtest::MonochromeBitmapCutShort(20000, 20000, 64), false, false},
+      {"over_by_a_row.bmp", kavtest::MonochromeBitmapCutShort(8192, 8193, 64), false, true},
+      {"wide.png", Encoded(wide, "png"), false, true},
+      {"widest.png", Encoded(widest, "png"), true, false},
   };
   for (const Case& c : cases) {
-    std::optional<QImage> picture = LoadPicture(dir.WriteFile(c.name, c.bytes).string());
+    bool beyondLimit = !c.beyondLimit;
+    std::optional<QImage> picture = LoadPicture(dir.WriteFile(c.name, c.bytes).string(), &beyondLimit);
     EXPECT_EQ(picture.has_value(), c.read) << c.name;
+    EXPECT_EQ(beyondLimit, c.beyondLimit) << c.name;
   }
+}
+
+TEST(LoadPictureTest, EveryPictureWithinTheLimitIsRead) {
+  // 6000 x 6000 true-colour pixels take 137 MiB once read: beyond what Qt's readers allow
+  // themselves by default, within the program's limit.
+  TempDir dir;
+  QImage large(6000, 6000, QImage::Format_RGB32);
+  large.fill(qRgb(0x40, 0x60, 0x80));
+  const std::string file = dir.WriteFile("large.png", Encoded(large, "png")).string();
+  large = QImage();
+  bool beyondLimit = true;
+  const std::optional<QImage> picture = LoadPicture(file, &beyondLimit);
+  ASSERT_TRUE(picture.has_value());
+  EXPECT_FALSE(beyondLimit);
+  EXPECT_EQ(picture->size(), QSize(6000, 6000));
+  EXPECT_EQ(picture->pixel(5999, 5999), qRgb(0x40, 0x60, 0x80));
 }
 
 TEST(LoadPictureTest, UnreadableFilesGiveNothing) {
@@ -188,7 +209,9 @@ TEST(LoadPictureTest, UnreadableFilesGiveNothing) {
       {"huge.wmf", kavtest::PlaceableMetafile(32000, 32000, 1, 1, 0)},
   };
   for (const Case& c : cases) {
-    EXPECT_FALSE(LoadPicture(dir.WriteFile(c.name, c.bytes).string()).has_value()) << c.name;
+    bool beyondLimit = false;
+    EXPECT_FALSE(LoadPicture(dir.WriteFile(c.name, c.bytes).string(), &beyondLimit).has_value()) << c.name;
+    EXPECT_EQ(beyondLimit, std::string(c.name) == "huge.wmf") << c.name;
   }
   EXPECT_FALSE(LoadPicture((dir.path() / "missing.bmp").string()).has_value());
   EXPECT_FALSE(LoadPicture(dir.path().string()).has_value()) << "a folder";

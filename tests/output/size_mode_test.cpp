@@ -114,5 +114,35 @@ TEST(ScrollMaximaTest, AfterLoadAndInGeneral) {
   EXPECT_EQ(ScrollMaximum(1e12, 0), INT32_MAX);
 }
 
+TEST(ScrollMaximaTest, ZoomedEveryCanvasPixelCanBeScrolledIntoView) {
+  struct Case {
+    double width, height;
+    int32_t viewportWidth, viewportHeight, zoom;
+    ScrollMaxima maxima;
+  };
+  const Case cases[] = {
+      {106, 121, 300, 260, 1, {0, 0}},     // as without zoom
+      {640, 480, 221, 260, 1, {419, 220}},
+      {21.5, 40, 10, 10, 1, {12, 30}},     // a typed size is rounded as without zoom
+      {106, 121, 300, 260, 8, {69, 89}},   // the viewport shows 37 x 32 canvas pixels
+      {106, 121, 300, 260, 2, {0, 0}},     // 150 x 130 canvas pixels: all of it
+      {106, 121, 300, 260, 3, {6, 35}},    // 100 x 86
+      {0, 0, 300, 260, 8, {0, 0}},
+      {106, 121, 5, 5, 8, {106, 121}},     // a viewport narrower than one zoomed pixel
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ZoomedScrollMaxima(c.width, c.height, c.viewportWidth, c.viewportHeight, c.zoom), c.maxima)
+        << c.width << "x" << c.height << " at " << c.zoom;
+  }
+  // At 1x the maxima are those of a composition and of a loaded background.
+  SizeModeInput in = Input(SizeMode::Custom);
+  in.CustomXText = "21.5";
+  in.ViewportWidth = 7;
+  in.ViewportHeight = 9;
+  const CanvasSizing sizing = SizeModeRule(in);
+  EXPECT_EQ(ZoomedScrollMaxima(sizing.W, sizing.H, 7, 9, 1), sizing.Scroll);
+  EXPECT_EQ(ZoomedScrollMaxima(640, 480, 221, 260, 1), ScrollMaximaAfterLoad(640, 480, 221, 260));
+}
+
 }  // namespace
 }  // namespace kav

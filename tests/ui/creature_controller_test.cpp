@@ -10,13 +10,16 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 #include <fstream>
 
 #include "ui/canvas_widget.h"
 #include "ui/part_editor_controller.h"
 #include "ui/sample_program.h"
 #include "ui/zoom_controller.h"
+#include "screens.h"
 
 namespace kav {
 namespace {
@@ -245,6 +248,45 @@ TEST(ZoomWindowTest, ZoomShowsCrispPixelsAndChangesNoPicture) {
   EXPECT_EQ(QImage(QString::fromStdString(file.string())).size(), picture.size());
   program.Main().actZoomReset->trigger();
   EXPECT_EQ(view->size(), QSize(canvas.Width(), canvas.Height()));
+  EXPECT_EQ(view->x(), -x->value());
+}
+
+TEST(ZoomWindowTest, ZoomedTheScrollBarsReachEveryCanvasPixel) {
+  SampleProgram program;
+  program.Click("cmdMake");
+  const Canvas& canvas = program.Main().GetCanvas();
+  auto* view = program.Main().findChild<CanvasWidget*>("picImage");
+  auto* viewport = program.Control<QWidget>("picBlank");
+  QScrollBar* x = program.Control<QScrollBar>("hscX");
+  QScrollBar* y = program.Control<QScrollBar>("hscY");
+  const QSize inner = program.Main().ViewportInnerSize();
+  const int atOneX = x->maximum();
+  const int atOneY = y->maximum();
+  EXPECT_EQ(atOneX, std::max(0, canvas.Width() - inner.width()));
+  EXPECT_EQ(atOneY, std::max(0, canvas.Height() - inner.height()));
+
+  for (int i = 0; i < 7; ++i) program.Main().actZoomIn->trigger();
+  ASSERT_EQ(view->Zoom(), 8);
+  EXPECT_EQ(x->maximum(), std::max(0, canvas.Width() - inner.width() / 8));
+  EXPECT_EQ(y->maximum(), std::max(0, canvas.Height() - inner.height() / 8));
+  ASSERT_GT(x->maximum(), 0) << "the sample creature is wider than the viewport shows at 8x";
+
+  // Scrolled to the end with the keyboard, the canvas's last pixel is in view; the captions
+  // count canvas pixels.
+  QTest::keyClick(x, Qt::Key_End);
+  QTest::keyClick(y, Qt::Key_End);
+  EXPECT_EQ(program.Control<QLabel>("lblX")->text(), QString("X: %1").arg(x->maximum()));
+  EXPECT_EQ(program.Control<QLabel>("lblY")->text(), QString("Y: %1").arg(y->maximum()));
+  const QPoint last = view->pos() + QPoint((canvas.Width() - 1) * 8 + 4, (canvas.Height() - 1) * 8 + 4);
+  ASSERT_TRUE(viewport->contentsRect().contains(last)) << last.x() << "," << last.y();
+  const QImage shown = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(shown.pixel(last), QtPixel(canvas.PixelColour(canvas.Width() - 1, canvas.Height() - 1)));
+  kavtest::SaveScreen(program.Main(), "zoom_8x_scrolled_to_the_end.png");
+
+  // At 1x the maxima are as they were.
+  program.Main().actZoomReset->trigger();
+  EXPECT_EQ(x->maximum(), atOneX);
+  EXPECT_EQ(y->maximum(), atOneY);
   EXPECT_EQ(view->x(), -x->value());
 }
 
