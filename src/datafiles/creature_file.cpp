@@ -16,7 +16,9 @@ namespace {
 // Written in the order the fields are documented; read in any order.
 using json = nlohmann::ordered_json;
 
-constexpr int32_t kLastDigit = 7;  // species-and-gender digits 0..7
+// The digit of a sprite file's name: 0..7 for the four species of either sex, and the 8 that a
+// genome of the fifth genus gives a female.
+constexpr int32_t kLastDigit = 9;
 
 // The document nests six deep (the document, its parts, a part, its pigments, an effect, its
 // parameters); a file nested deeper than this is refused before it is parsed, so that no file can

@@ -43,7 +43,7 @@ Creature RandomCreature(std::mt19937& random) {
   Creature creature;
   for (PartSettings& record : creature.Parts) {
     record.Breed = std::string(1, static_cast<char>('A' + number(0, 25)));
-    record.SpeciesGender = number(0, 7);
+    record.SpeciesGender = number(0, 8);  // 8: a female of the fifth genus, from a genome
     record.Pose = number(INT32_MIN, INT32_MAX);
     record.Visible = number(0, 1) == 1;
     record.XOffset = number(INT32_MIN, INT32_MAX);
@@ -126,7 +126,7 @@ TEST(CreatureFileTest, BadFilesAreRefusedWithOneLine) {
       {"pose as fraction", [](json& d) { d["parts"][3]["pose"] = 2.5; }, "Wrong type: parts[3].pose must be a whole number"},
       {"pose beyond 32 bits", [](json& d) { d["parts"][3]["pose"] = 4294967296LL; }, "Out of range: parts[3].pose is 4294967296"},
       {"visible as number", [](json& d) { d["parts"][0]["visible"] = 1; }, "Wrong type: parts[0].visible must be true or false"},
-      {"digit 8", [](json& d) { d["parts"][2]["speciesGender"] = 8; }, "Out of range: parts[2].speciesGender is 8 (0 to 7)"},
+      {"digit 10", [](json& d) { d["parts"][2]["speciesGender"] = 10; }, "Out of range: parts[2].speciesGender is 10 (0 to 9)"},
       {"two letters", [](json& d) { d["parts"][2]["breed"] = "AB"; }, "Out of range: parts[2].breed is \"AB\""},
       {"lower case", [](json& d) { d["parts"][2]["breed"] = "a"; }, "Out of range: parts[2].breed"},
       {"age 7", [](json& d) { d["globals"]["age"] = 7; }, "Out of range: globals.age is 7 (0 to 6)"},
