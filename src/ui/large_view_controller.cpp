@@ -133,6 +133,18 @@ void LargeViewController::Zoom(bool (LargeViewZoom::*step)(), QPoint anchor) {
 }
 
 bool LargeViewController::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Resize:
+    case QEvent::Wheel:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+      break;
+    default:
+      // Other events also come while the window is being taken apart, when the scroll area is no
+      // longer one.
+      return QObject::eventFilter(watched, event);
+  }
   QWidget* viewport = area_->viewport();
   switch (event->type()) {
     case QEvent::Resize:

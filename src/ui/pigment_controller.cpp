@@ -35,13 +35,16 @@ PigmentController::PigmentController(frmMain& window, AppState& state, LogSink& 
 bool PigmentController::eventFilter(QObject* watched, QEvent* event) {
   QTreeWidget* list = window_.ui()->lvPigment;
   if (watched != list->viewport()) return QObject::eventFilter(watched, event);
+  if (event->type() != QEvent::MouseButtonDblClick && event->type() != QEvent::MouseButtonPress) {
+    return QObject::eventFilter(watched, event);
+  }
   const auto* mouse = static_cast<QMouseEvent*>(event);
   if (event->type() == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton) {
     Edit();
     return true;
   }
   // A press below the entries keeps the selected entry, which a double-click there edits.
-  if (event->type() == QEvent::MouseButtonPress && list->itemAt(mouse->position().toPoint()) == nullptr) return true;
+  if (list->itemAt(mouse->position().toPoint()) == nullptr) return true;
   return QObject::eventFilter(watched, event);
 }
 
