@@ -33,11 +33,12 @@ PigmentController::PigmentController(frmMain& window, AppState& state, LogSink& 
 }
 
 bool PigmentController::eventFilter(QObject* watched, QEvent* event) {
-  QTreeWidget* list = window_.ui()->lvPigment;
-  if (watched != list->viewport()) return QObject::eventFilter(watched, event);
+  // The kind first: other events also come while the list is being taken apart.
   if (event->type() != QEvent::MouseButtonDblClick && event->type() != QEvent::MouseButtonPress) {
     return QObject::eventFilter(watched, event);
   }
+  QTreeWidget* list = window_.ui()->lvPigment;
+  if (watched != list->viewport()) return QObject::eventFilter(watched, event);
   const auto* mouse = static_cast<QMouseEvent*>(event);
   if (event->type() == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton) {
     Edit();

@@ -32,9 +32,10 @@ QTreeWidgetItem* CheckBoxClickGuard::CheckBoxAt(const QPoint& at) const {
 }
 
 bool CheckBoxClickGuard::eventFilter(QObject* watched, QEvent* event) {
+  // The kind first: other events also come while the tree is being taken apart.
   const QEvent::Type type = event->type();
-  if (watched != tree_->viewport() ||
-      (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)) {
+  if ((type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick) ||
+      watched != tree_->viewport()) {
     return QObject::eventFilter(watched, event);
   }
   const auto* mouse = static_cast<QMouseEvent*>(event);
