@@ -3,8 +3,10 @@
 #pragma once
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,31 +20,55 @@ struct ProgramRun {
   std::string err;
 };
 
+// How a program is run; the defaults run it as it is, in the test's own folder.
+struct RunOptions {
+  // Changes of the program's environment only: "NAME=value" to set, "-u NAME" to remove.
+  std::vector<std::string> environment;
+  // Where standard output goes ("/dev/full"); a file of the folder, read back, when empty.
+  std::string stdoutTo;
+  // Run as the user "nobody" when the tests run as root, so that the rights of files hold.
+  bool unprivileged = false;
+  // The folder the program runs in; the test's own when empty.
+  std::string workingFolder;
+};
+
 inline std::string ShellQuoted(const std::string& text) {
   std::string quoted = "'";
   for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
 }
 
-// Runs `program` with `args`; `environment` ("NAME=value" to set, "-u NAME" to remove) changes the
-// program's environment only.
-inline ProgramRun RunProgramIn(const TempDir& dir, const std::string& program, const std::vector<std::string>& args,
-                               const std::vector<std::string>& environment = {}) {
+inline ProgramRun RunProgramWith(const TempDir& dir, const std::string& program, const std::vector<std::string>& args,
+                                 const RunOptions& options) {
   std::string command = "env";
-  for (const std::string& change : environment) {
+  for (const std::string& change : options.environment) {
     command += change.rfind("-u ", 0) == 0 ? " -u " + ShellQuoted(change.substr(3)) : " " + ShellQuoted(change);
   }
   command += " " + ShellQuoted(program);
+  if (options.unprivileged && ::geteuid() == 0) {
+    command = "setpriv --reuid=65534 --regid=65534 --clear-groups " + command;
+  }
   for (const std::string& arg : args) command += " " + ShellQuoted(arg);
+  if (!options.workingFolder.empty()) command = "cd " + ShellQuoted(options.workingFolder) + " && " + command;
   const auto out = dir.path() / "stdout.txt";
   const auto err = dir.path() / "stderr.txt";
-  command += " >" + ShellQuoted(out.string()) + " 2>" + ShellQuoted(err.string());
+  std::filesystem::remove(out);
+  command += " >" + ShellQuoted(options.stdoutTo.empty() ? out.string() : options.stdoutTo) + " 2>" +
+             ShellQuoted(err.string());
   const int raw = std::system(command.c_str());
   ProgramRun run;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   run.out = ReadWholeFile(out);
   run.err = ReadWholeFile(err);
   return run;
+}
+
+// Runs `program` with `args`, its environment changed by `environment` (see RunOptions).
+inline ProgramRun RunProgramIn(const TempDir& dir, const std::string& program, const std::vector<std::string>& args,
+                               const std::vector<std::string>& environment = {}) {
+  RunOptions options;
+  options.environment = environment;
+  return RunProgramWith(dir, program, args, options);
 }
 
 }  // namespace kavtest
