@@ -98,6 +98,8 @@ TEST(CliConventionsTest, CommandLineGivesStatusAndStandardError) {
       if (file.path().filename().string()[0] == 'a') fs::remove(file.path());
   });
   const fs::path endless = GameCopy(dir, "terminator", [&](const fs::path& g) { WriteText(g / "Images" / "a04a.c16", wrongEnd); });
+  // A copy that the user "nobody" can read, wherever the build lies.
+  const std::string nobodysGame = GameCopy(dir, "open", [](const fs::path&) {}).string();
   const fs::path closedGame = GameCopy(dir, "closed", [](const fs::path& g) { fs::permissions(g, fs::perms::none); });
   const fs::path closedImages = GameCopy(dir, "closed_images", [](const fs::path& g) { fs::permissions(g / "Images", fs::perms::none); });
 
@@ -164,7 +166,7 @@ TEST(CliConventionsTest, CommandLineGivesStatusAndStandardError) {
        {"decode: cannot write " + folderInTheWay + ": a folder of that name is in the way"}, 1},
       {compose({"--out", dir.str() + "/file/x.png"}), 1,
        {"compose: cannot write " + dir.str() + "/file/x.png: " + dir.str() + "/file is not a folder"}, 1},
-      {compose({"--out", (readOnly / "x.png").string()}), 1,
+      {compose({"--out", (readOnly / "x.png").string()}, nobodysGame), 1,
        {"compose: cannot write " + (readOnly / "x.png").string() + ": Permission denied"}, 1, {}, AsNobody()},
       {compose({"--out", dir.str() + "/link.png"}), 0, {}, 0,
        [&] {
@@ -223,7 +225,7 @@ TEST(CliConventionsTest, CommandLineGivesStatusAndStandardError) {
             ": a folder of that name is in the way (and 16 more pictures alike)\n",
         "sprites: 17 of 17 pictures could not be written"},
        2},
-      {{"sprites", "--game", game, "--out", readOnly.string()}, 1,
+      {{"sprites", "--game", nobodysGame, "--out", readOnly.string()}, 1,
        {"sprites: cannot write " + (readOnly / "B04A_000.bmp").string() + ": Permission denied (and 527 more pictures alike)\n",
         "sprites: 528 of 528 pictures could not be written"},
        2, {}, AsNobody()},

@@ -44,10 +44,26 @@ inline ProgramRun RunProgramWith(const TempDir& dir, const std::string& program,
   for (const std::string& change : options.environment) {
     command += change.rfind("-u ", 0) == 0 ? " -u " + ShellQuoted(change.substr(3)) : " " + ShellQuoted(change);
   }
-  command += " " + ShellQuoted(program);
-  if (options.unprivileged && ::geteuid() == 0) {
-    command = "setpriv --reuid=65534 --regid=65534 --clear-groups " + command;
+  std::string runs = program;
+  const bool asNobody = options.unprivileged && ::geteuid() == 0;
+  if (asNobody) {
+    // The build may lie in a folder only its owner may enter (a checkout in a private temporary
+    // folder): "nobody" runs a copy of the program and of the tool files beside it.
+    namespace fs = std::filesystem;
+    const fs::path from = fs::path(program).parent_path();
+    const fs::path bin = dir.path() / "bin-for-nobody";
+    fs::create_directories(bin);
+    for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
+      if (entry.path() == fs::path(program) || (entry.is_regular_file() && entry.path().extension() == ".txt")) {
+        fs::copy_file(entry.path(), bin / entry.path().filename(), fs::copy_options::overwrite_existing);
+      }
+    }
+    fs::permissions(bin, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    runs = (bin / fs::path(program).filename()).string();
   }
+  command += " " + ShellQuoted(runs);
+  if (asNobody) command = "setpriv --reuid=65534 --regid=65534 --clear-groups " + command;
   for (const std::string& arg : args) command += " " + ShellQuoted(arg);
   if (!options.workingFolder.empty()) command = "cd " + ShellQuoted(options.workingFolder) + " && " + command;
   const auto out = dir.path() / "stdout.txt";
