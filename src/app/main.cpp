@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "core/command_line.h"
 #include "core/installed_files.h"
+#include "core/path_text.h"
 #include "core/platform_paths.h"
 #include "core/version.h"
 #include "ui/main_controller.h"
@@ -25,7 +27,7 @@ int main(int argc, char** argv) {
   parser.addOptions({help, version, gameDir});
   parser.addPositionalArgument("FILE", "A creature file (*.kavcreature) to open once the window is ready.", "[FILE]");
   QStringList arguments;
-  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  for (const std::string& argument : kav::CommandLineArguments(argc, argv)) arguments << QString::fromStdString(argument);
   // Read before any window exists, so that --help works without a display.
   if (!parser.parse(arguments)) {
     std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
@@ -55,7 +57,7 @@ int main(int argc, char** argv) {
   // fatal error; not when the last visible window happens to go.
   QApplication::setQuitOnLastWindowClosed(false);
 
-  const std::filesystem::path exeDir = QCoreApplication::applicationDirPath().toStdString();
+  const std::filesystem::path exeDir = kav::PathFromUtf8(QCoreApplication::applicationDirPath().toStdString());
   const std::filesystem::path userDir = kav::UserDataFolder(qEnvironmentVariable(kav::kDataHomeVariable).toStdString(),
                                                             QDir::homePath().toStdString());
   const std::filesystem::path programFolder = kav::ProgramFolderFor(exeDir, userDir);
@@ -64,7 +66,7 @@ int main(int argc, char** argv) {
   kav::StartupOptions options;
   options.defaultC3Dir = kav::DefaultC3Dir(QDir::homePath().toStdString());
   if (parser.isSet(gameDir)) {
-    options.gameDirOverride = QDir(parser.value(gameDir)).absolutePath().toStdString();
+    options.gameDirOverride = QDir::toNativeSeparators(QDir(parser.value(gameDir)).absolutePath()).toStdString();
   } else if (store.GetSetting("Config", "C3Dir", "").empty()) {
     // Installed and started for the first time without a game, the program opens on its sample.
     options.defaultC3Dir = kav::FirstStartGameFolder(options.defaultC3Dir, exeDir, userDir);

@@ -19,8 +19,10 @@
 #include "cli/compose_command.h"
 #include "cli/genome_command.h"
 #include "cli/sprites_command.h"
+#include "core/command_line.h"
 #include "core/errors.h"
 #include "core/file_lookup.h"
+#include "core/path_text.h"
 #include "core/installed_files.h"
 #include "core/part_settings.h"
 #include "core/services.h"
@@ -214,14 +216,12 @@ int Decode(const std::vector<std::string>& args) {
 
 // The folder of the shipped tool files: this program's own folder, where the build puts them, or
 // share/kavelstrum beside its bin folder when it is installed.
-std::filesystem::path ProgramFolder(const char* argv0) {
-  std::error_code error;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error || self.empty()) self = std::filesystem::absolute(argv0, error);
+std::filesystem::path ProgramFolder(const std::string& argv0) {
+  const std::filesystem::path self = kav::ThisProgramFile(argv0);
   return kav::InstalledShareFolder(self.parent_path()).value_or(self.parent_path());
 }
 
-int Run(std::vector<std::string> args, const char* argv0) {
+int Run(std::vector<std::string> args, const std::string& argv0) {
   if (args.empty()) {
     std::fputs(kMainHelp, stderr);
     return kExitUsage;
@@ -249,6 +249,9 @@ int Run(std::vector<std::string> args, const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
-  return kav::cli::FinishStandardOutput(Run(args, argc > 0 ? argv[0] : "kavelstrum-cli"));
+  kav::PrintUtf8ToTheConsole();
+  std::vector<std::string> args = kav::CommandLineArguments(argc, argv);
+  const std::string argv0 = args.empty() ? std::string("kavelstrum-cli") : args.front();
+  if (!args.empty()) args.erase(args.begin());
+  return kav::cli::FinishStandardOutput(Run(args, argv0));
 }

@@ -1,4 +1,5 @@
 #include "core/atomic_file.h"
+#include "core/path_text.h"
 
 #include <optional>
 
@@ -21,7 +22,7 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
 }
 
 AtomicFolder::AtomicFolder(std::string folder)
-    : folder_(std::move(folder)), opened_(platform::Folder::Open(folder_, openError_)) {}
+    : folder_(std::move(folder)), opened_(platform::Folder::Open(PathFromUtf8(folder_), openError_)) {}
 
 bool AtomicFolder::Write(const std::string& name, std::string_view bytes, std::error_code& error, FileSync sync) {
   error.clear();

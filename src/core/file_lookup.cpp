@@ -1,6 +1,7 @@
 #include "core/file_lookup.h"
 
 #include "core/platform_files.h"
+#include "core/path_text.h"
 
 #include <algorithm>
 #include <chrono>
@@ -77,10 +78,10 @@ std::vector<fs::path> ListMatching(const fs::path& folder, std::string_view patt
     if (!WildcardMatch(pattern, entry.name)) continue;
     bool regular = entry.type == platform::EntryType::Regular;
     if (entry.type == platform::EntryType::Link) {
-      std::optional<platform::PathFacts> target = platform::LookAt(*resolved / entry.name);
+      std::optional<platform::PathFacts> target = platform::LookAt(*resolved / PathFromUtf8(entry.name));
       regular = target && target->type == platform::EntryType::Regular;
     }
-    if (regular) found.push_back(*resolved / entry.name);
+    if (regular) found.push_back(*resolved / PathFromUtf8(entry.name));
   }
   if (ec) error = ec;
   std::sort(found.begin(), found.end());

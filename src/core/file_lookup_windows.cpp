@@ -6,6 +6,7 @@
 
 #include "core/file_lookup.h"
 #include "core/platform_files.h"
+#include "core/path_text.h"
 
 namespace kav {
 
@@ -28,7 +29,7 @@ std::optional<FolderView> FolderView::Open(const fs::path& folder) {
   return FolderView(path, nullptr);
 }
 
-bool FolderView::HasFile(std::string_view name, FileKind kind) const { return FileExists(path_ / name, kind); }
+bool FolderView::HasFile(std::string_view name, FileKind kind) const { return FileExists(path_ / PathFromUtf8(name), kind); }
 
 std::vector<std::string> FolderView::Names() const {
   std::vector<platform::FolderEntry> entries;

@@ -14,6 +14,7 @@
 #include <atomic>
 
 #include "core/platform_files.h"
+#include "core/path_text.h"
 
 namespace kav::platform {
 
@@ -61,7 +62,7 @@ bool ListFolder(const fs::path& folder, std::vector<FolderEntry>& entries, std::
   do {
     const std::wstring wide = found.cFileName;
     if (wide == L"." || wide == L"..") continue;
-    entries.push_back({fs::path(wide).string(), TypeOfAttributes(found.dwFileAttributes),
+    entries.push_back({Utf8FromPath(fs::path(wide)), TypeOfAttributes(found.dwFileAttributes),
                        (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0});
   } while (::FindNextFileW(search, &found));
   const DWORD code = ::GetLastError();
@@ -124,7 +125,7 @@ InputFile InputFile::Open(const fs::path& file, std::error_code& error) {
 }
 
 InputFile InputFile::OpenIn(const Folder& folder, const std::string& name, std::error_code& error) {
-  return Open(folder.path_ / name, error);
+  return Open(folder.path_ / PathFromUtf8(name), error);
 }
 
 InputFile::~InputFile() {
@@ -216,7 +217,7 @@ bool ReplacementFile::Write(std::string_view bytes, std::error_code& error) {
 
 std::optional<ReplacementFile> ReplacementFile::CreateIn(const Folder& folder, const std::string& name,
                                                          std::error_code& error) {
-  return CreateFor(folder.path_ / name, error);
+  return CreateFor(folder.path_ / PathFromUtf8(name), error);
 }
 
 bool ReplacementFile::Commit(std::error_code& error, bool flush) {

@@ -1,4 +1,5 @@
 #include "core/platform_paths.h"
+#include "core/path_text.h"
 
 #include <fstream>
 #include <system_error>
@@ -18,11 +19,11 @@ std::string DefaultC3Dir(const std::string& home) {
 }
 
 std::filesystem::path UserDataFolder(const std::string& dataHome, const std::string& home) {
-  if (!dataHome.empty()) return std::filesystem::path(dataHome) / "Kavelstrum";
+  if (!dataHome.empty()) return PathFromUtf8(dataHome) / "Kavelstrum";
 #ifdef _WIN32
-  return std::filesystem::path(home) / "AppData" / "Local" / "Kavelstrum";
+  return PathFromUtf8(home) / "AppData" / "Local" / "Kavelstrum";
 #else
-  return std::filesystem::path(home) / ".local" / "share" / "Kavelstrum";
+  return PathFromUtf8(home) / ".local" / "share" / "Kavelstrum";
 #endif
 }
 

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "core/atomic_file.h"
+#include "core/path_text.h"
 
 namespace kav {
 
@@ -290,7 +291,7 @@ bool WriteCreatureFile(const std::filesystem::path& file, const Creature& creatu
                        std::string& error) {
   std::error_code code;
   if (WriteFileAtomically(file, CreatureToJson(creature, bodyParts), code)) return true;
-  error = "Could not write " + file.filename().string() + ": " + code.message();
+  error = "Could not write " + Utf8FromPath(file.filename()) + ": " + code.message();
   return false;
 }
 
@@ -299,18 +300,18 @@ CreatureReadResult ReadCreatureFile(const std::filesystem::path& file, const Bod
   std::error_code code;
   const std::uintmax_t size = std::filesystem::file_size(file, code);
   if (code) {
-    result.error = "Could not read " + file.filename().string() + ": " + code.message();
+    result.error = "Could not read " + Utf8FromPath(file.filename()) + ": " + code.message();
     return result;
   }
   if (size > kCreatureFileMaxBytes) {
-    result.error = "Not a Kavelstrum creature file: " + file.filename().string() + " is too large";
+    result.error = "Not a Kavelstrum creature file: " + Utf8FromPath(file.filename()) + " is too large";
     return result;
   }
   std::ifstream in(file, std::ios::binary);
   std::ostringstream bytes;
   if (in.is_open()) bytes << in.rdbuf();
   if (!in.is_open() || in.bad()) {
-    result.error = "Could not read " + file.filename().string();
+    result.error = "Could not read " + Utf8FromPath(file.filename());
     return result;
   }
   return CreatureFromJson(bytes.str(), bodyParts);

@@ -4,6 +4,7 @@
 
 #include "core/file_lookup.h"
 #include "core/platform_files.h"
+#include "core/path_text.h"
 
 namespace kav {
 
@@ -96,7 +97,7 @@ GenomeReadResult GenomeFromBytes(std::string_view bytes) {
 
 GenomeReadResult ReadGenomeFile(const std::filesystem::path& file) {
   GenomeReadResult result;
-  const std::string name = file.filename().string();
+  const std::string name = Utf8FromPath(file.filename());
   const std::filesystem::path found = ResolvePath(file).value_or(file);
   std::error_code error;
   platform::InputFile in = platform::InputFile::Open(found, error);

@@ -3,11 +3,12 @@
 #include <system_error>
 
 #include "core/atomic_file.h"
+#include "core/path_text.h"
 
 namespace kav {
 
 std::filesystem::path ToolFilePath(const Context& context, std::string_view name) {
-  return context.programFolder / std::filesystem::path(std::string(name));
+  return context.programFolder / PathFromUtf8(name);
 }
 
 void ReportRequiredFileFailure(Context& context, std::string_view routine, ErrorCode code,

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "datafiles/creature_file.h"
+#include "core/path_text.h"
 
 namespace kav {
 
@@ -36,7 +37,7 @@ DropAction DropActionFor(const std::vector<std::filesystem::path>& files) {
   const std::filesystem::path& file = files.front();
   std::error_code error;
   if (file.empty() || std::filesystem::is_directory(file, error)) return DropAction::Refuse;
-  const std::string extension = LowerCase(file.extension().string());
+  const std::string extension = LowerCase(Utf8FromPath(file.extension()));
   for (const DropKind& kind : kDropKinds) {
     if (extension == kind.Extension) return kind.Action;
   }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/sprite_names.h"
+#include "core/path_text.h"
 
 namespace kav {
 
@@ -120,7 +121,7 @@ InstalledBreed FindInstalledBreed(const FolderView* images, int32_t filePart, in
 
 std::array<InstalledBreed, kPartCount> InstalledBreeds(const GenomeLook& look, const BodyPartTable& bodyParts,
                                                        const std::string& imagesFolder, int stage, Sex sex) {
-  const std::optional<FolderView> images = FolderView::Open(imagesFolder);
+  const std::optional<FolderView> images = FolderView::Open(PathFromUtf8(imagesFolder));
   std::array<InstalledBreed, kPartCount> installed;
   for (int part = 0; part < kPartCount; ++part) {
     installed[part] = FindInstalledBreed(images ? &*images : nullptr, bodyParts[part].FilePart, stage, look.Parts[part], sex);

@@ -12,6 +12,7 @@
 #include "core/platform_files.h"
 #include "core/platform_paths.h"
 #include "core/sprite_names.h"
+#include "core/path_text.h"
 
 namespace kav {
 
@@ -44,7 +45,7 @@ void ForEachRegularFile(const platform::Folder& folder, const fs::path& path, Vi
   for (const platform::FolderEntry& entry : entries) {
     bool regular = entry.type == platform::EntryType::Regular;
     if (entry.type == platform::EntryType::Link) {
-      std::optional<platform::PathFacts> target = platform::LookAt(path / entry.name);
+      std::optional<platform::PathFacts> target = platform::LookAt(path / PathFromUtf8(entry.name));
       regular = target && target->type == platform::EntryType::Regular;
     }
     if (regular) visit(std::string_view(entry.name), entry.hidden);
@@ -55,7 +56,7 @@ void ForEachRegularFile(const platform::Folder& folder, const fs::path& path, Vi
 class OpenFolder {
  public:
   explicit OpenFolder(const std::string& folder) {
-    if (std::optional<fs::path> resolved = ResolvePath(folder)) {
+    if (std::optional<fs::path> resolved = ResolvePath(PathFromUtf8(folder))) {
       std::error_code error;
       path_ = *resolved;
       folder_ = platform::Folder::Open(path_, error);
@@ -136,7 +137,7 @@ bool ReadFileBytes(const platform::Folder* folder, const std::string& name, File
                    std::error_code& error) {
   bytes.size = 0;
   platform::InputFile file =
-      folder ? platform::InputFile::OpenIn(*folder, name, error) : platform::InputFile::Open(name, error);
+      folder ? platform::InputFile::OpenIn(*folder, name, error) : platform::InputFile::Open(PathFromUtf8(name), error);
   if (!file.IsOpen()) return false;
   for (;;) {
     if (bytes.size == bytes.buffer.size()) bytes.buffer.resize(bytes.buffer.size() * 2);
@@ -265,7 +266,7 @@ int32_t CountATTFiles(const std::string& folder, int32_t part, int32_t breed, in
   pattern += ".att";
   std::error_code error;
   // A folder that cannot be read holds no files to count.
-  return static_cast<int32_t>(ListMatching(folder, pattern, false, error).size());
+  return static_cast<int32_t>(ListMatching(PathFromUtf8(folder), pattern, false, error).size());
 }
 
 int32_t CountHeadATTFiles(Context& ctx) {
@@ -300,11 +301,11 @@ int32_t CountHeadATTFiles(Context& ctx) {
 
 bool NewLoadATT(const std::string& path, int32_t part, int32_t age, int32_t digit, int32_t breed, int32_t set,
                 AppState& state, LogSink& log) {
-  std::optional<fs::path> real = ResolvePath(path);
+  std::optional<fs::path> real = ResolvePath(PathFromUtf8(path));
   std::error_code ec;
   if (real && !fs::is_regular_file(*real, ec)) real.reset();
   FileBytes bytes;
-  const std::string realName = real ? real->string() : std::string();
+  const std::string realName = real ? Utf8FromPath(*real) : std::string();
   std::optional<ErrorCode> failure;
   return LoadATTFile(path, nullptr, real ? &realName : nullptr, part, age, digit, breed, set, state, log, bytes,
                      failure);
@@ -337,7 +338,7 @@ void LoadAllATTs(Context& ctx, ProgressBar& splash, int32_t headFileCount, std::
             const std::string* real = names.Find(file, true);
             LoadATTFile(real ? std::string() : folder + kPathSeparator + file, &names.Folder(), real, part, age, key->digit, key->breed, set, state, ctx.log,
                         bytes, failure);
-            if (failure && failures) failures->push_back({(names.Path() / *real).string(), *failure});
+            if (failure && failures) failures->push_back({Utf8FromPath(names.Path() / PathFromUtf8(*real)), *failure});
           }
           if (set < std::numeric_limits<int32_t>::max()) ++set;
         }

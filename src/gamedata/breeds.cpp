@@ -10,6 +10,7 @@
 #include "core/file_lookup.h"
 #include "core/platform_paths.h"
 #include "core/record_file.h"
+#include "core/path_text.h"
 
 namespace kav {
 
@@ -50,7 +51,7 @@ std::filesystem::path BreedListPath(const Context& context) { return context.pro
 bool BreedExists(const std::string& folder, int32_t part, int32_t breed, int32_t digit) {
   if (!InRange(part, breed, digit)) return false;
   std::error_code error;
-  return !ListMatching(folder, BreedPattern(part, breed, digit), false, error).empty();
+  return !ListMatching(PathFromUtf8(folder), BreedPattern(part, breed, digit), false, error).empty();
 }
 
 BreedListEntry MakeBreedEntry(const AppState& state, int letter, int digit) {
@@ -70,13 +71,13 @@ void LocateBreeds(Context& context, ProgressBar& splash) {
     // One listing of the head sprites serves all 208 tests; each test is BreedExists's match.
     std::error_code listError;
     std::vector<std::filesystem::path> heads =
-        ListMatching(context.state.C3Dir + ImagesSubdirText(), "A???.c16", false, listError);
+        ListMatching(PathFromUtf8(context.state.C3Dir + ImagesSubdirText()), "A???.c16", false, listError);
     for (int letter = 0; letter < kBreedLetters; ++letter) {
       for (int digit = 0; digit < 8; ++digit) {
         activity = "I was detecting: " + std::to_string(letter) + "," + std::to_string(digit);
         const std::string pattern = BreedPattern(0, letter, digit);
         bool installed = std::any_of(heads.begin(), heads.end(), [&](const std::filesystem::path& file) {
-          return WildcardMatch(pattern, file.filename().string());
+          return WildcardMatch(pattern, Utf8FromPath(file.filename()));
         });
         if (installed) context.state.BreedList.push_back(MakeBreedEntry(context.state, letter, digit));
       }
@@ -85,7 +86,7 @@ void LocateBreeds(Context& context, ProgressBar& splash) {
     }
 
     const std::filesystem::path file = BreedListPath(context);
-    activity = "I was saving to " + file.string();
+    activity = "I was saving to " + Utf8FromPath(file);
     std::error_code writeError;
     if (WriteFileAtomically(file, BreedListText(context.state.BreedList), writeError)) return;
     failure = ErrorFromSystem(writeError);

@@ -8,6 +8,7 @@
 #include "core/errors.h"
 #include "core/file_lookup.h"
 #include "core/platform_paths.h"
+#include "core/path_text.h"
 
 namespace kav {
 
@@ -18,6 +19,24 @@ std::error_code LastSystemError() {
   return code != 0 ? std::error_code(code, std::generic_category()) : std::make_error_code(std::errc::io_error);
 }
 
+// The C library's file calls with a UTF-8 name: Windows takes names beyond ASCII only in its
+// wide-character forms.
+std::FILE* OpenNewFile(const std::string& file) {
+#ifdef _WIN32
+  return ::_wfopen(PathFromUtf8(file).c_str(), L"wb");
+#else
+  return std::fopen(file.c_str(), "wb");
+#endif
+}
+
+int RemoveFile(const std::string& file) {
+#ifdef _WIN32
+  return ::_wremove(PathFromUtf8(file).c_str());
+#else
+  return std::remove(file.c_str());
+#endif
+}
+
 // The "body data" subfolder of `folder` as it is spelt on disk, or as the program spells it
 // when there is none (the test then fails on the missing folder).
 std::string BodyDataFolder(const std::string& folder) {
@@ -25,7 +44,7 @@ std::string BodyDataFolder(const std::string& folder) {
   // The root keeps its separator; do not double it.
   std::string literal = (!folder.empty() && folder.back() == kPathSeparator) ? folder + subdir.substr(1)
                                                                               : folder + subdir;
-  if (std::optional<std::filesystem::path> resolved = ResolvePath(literal)) return resolved->string();
+  if (std::optional<std::filesystem::path> resolved = ResolvePath(PathFromUtf8(literal))) return Utf8FromPath(*resolved);
   return literal;
 }
 
@@ -51,7 +70,7 @@ bool DetectC3(std::string& sFolder, LogSink& log) {
 
   activity = "trying to create " + testFile;
   errno = 0;
-  std::FILE* file = std::fopen(testFile.c_str(), "wb");
+  std::FILE* file = OpenNewFile(testFile);
   if (file == nullptr) {
     failure = LastSystemError();
   } else {
@@ -60,11 +79,11 @@ bool DetectC3(std::string& sFolder, LogSink& log) {
     int closed = std::fclose(file);
     if (closed != 0) {
       failure = LastSystemError();
-      std::remove(testFile.c_str());  // the test file must not stay behind in the game folder
+      RemoveFile(testFile);  // the test file must not stay behind in the game folder
     } else {
       activity = "trying to delete " + testFile;
       errno = 0;
-      if (std::remove(testFile.c_str()) != 0) failure = LastSystemError();
+      if (RemoveFile(testFile) != 0) failure = LastSystemError();
     }
   }
   if (!failure) return true;
@@ -86,7 +105,7 @@ int32_t CountFiles(const std::string& pattern, int32_t attributes, LogSink& log)
 
   std::error_code error;
   std::vector<std::filesystem::path> found =
-      ListMatching(folder, names, (attributes & kAttrHidden) != 0, error);
+      ListMatching(PathFromUtf8(folder), names, (attributes & kAttrHidden) != 0, error);
   int32_t count = static_cast<int32_t>(found.size());
   if (error) log.dLog(1, ErrorMessage("CountFiles", ErrorFromSystem(error), true));
   return count;

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/path_text.h"
 #include "core/picture_limits.h"
 
 #ifdef KAVELSTRUM_HAVE_LIBWMF
@@ -38,7 +39,7 @@ constexpr double kPointsPerPixel = 72.0 / kScreenDotsPerInch;
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
   std::error_code error;
-  const std::filesystem::path file(path);
+  const std::filesystem::path file = PathFromUtf8(path);
   if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
   const std::uintmax_t size = std::filesystem::file_size(file, error);
   if (error || size > kMaxPictureFileBytes) return std::nullopt;

@@ -9,6 +9,7 @@
 #include "core/file_lookup.h"
 #include "core/picture_limits.h"
 #include "render/file_bytes.h"
+#include "core/path_text.h"
 
 namespace kav {
 
@@ -88,7 +89,7 @@ void ReadImageFromBytes(std::span<const uint8_t> bytes, const std::string& path,
 }
 
 std::vector<uint8_t> ReadSpriteFile(const std::string& path, SpriteHeader& header, SpriteIndex& index, LogSink& log) {
-  std::optional<std::filesystem::path> file = ResolvePath(path);
+  std::optional<std::filesystem::path> file = ResolvePath(PathFromUtf8(path));
   std::error_code ec;
   if (!file || !std::filesystem::is_regular_file(*file, ec)) {
     log.dLog(4, "InitGraph: " + path + " not found");
@@ -105,7 +106,7 @@ std::vector<uint8_t> ReadSpriteFile(const std::string& path, SpriteHeader& heade
 }
 
 int32_t ReadImageCount(const std::string& path) {
-  std::optional<std::filesystem::path> file = ResolvePath(path);
+  std::optional<std::filesystem::path> file = ResolvePath(PathFromUtf8(path));
   ErrorCode error = ErrorCode::PathFileAccessError;
   std::optional<FileBytes> read;
   if (file) read = ReadFileBytes(*file, 0, kHeaderSize, error);

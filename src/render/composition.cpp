@@ -9,6 +9,7 @@
 #include "core/numbers.h"
 #include "core/platform_paths.h"
 #include "render/sprite_naming.h"
+#include "core/path_text.h"
 
 namespace kav {
 
@@ -391,7 +392,7 @@ class Composer {
     imagesOpened_ = true;
     imagesFolder_ = state_.C3Dir + state_.ImagesSubdir;
     imagesView_ = FolderView::Open(imagesFolder_.empty() ? std::filesystem::path(".")
-                                                         : std::filesystem::path(imagesFolder_));
+                                                         : PathFromUtf8(imagesFolder_));
   }
 
   const AppState& state_;

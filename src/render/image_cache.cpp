@@ -13,6 +13,7 @@
 #include "render/file_bytes.h"
 #include "render/pigments.h"
 #include "render/sprite_decoder.h"
+#include "core/path_text.h"
 
 namespace kav {
 
@@ -140,7 +141,7 @@ DecodeStatus FillRuns(std::span<const uint8_t> data, size_t used, RunWalkStatus 
 void PreloadImage(const std::string& path, const SpriteHeader& header, const SpriteIndexEntry& entry,
                   const PartSettings& settings, CachedImage& record, LogSink& log) {
   record.Runs.assign(1, 0);
-  std::optional<std::filesystem::path> file = ResolvePath(path);
+  std::optional<std::filesystem::path> file = ResolvePath(PathFromUtf8(path));
   std::error_code ec;
   if (!file || !std::filesystem::is_regular_file(*file, ec)) {
     log.dLog(4, "PreloadImage: " + path + " not found!");

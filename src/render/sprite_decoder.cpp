@@ -7,6 +7,7 @@
 
 #include "core/file_lookup.h"
 #include "render/file_bytes.h"
+#include "core/path_text.h"
 
 namespace kav {
 
@@ -181,7 +182,7 @@ void DrawImageFromBytes(std::span<const uint8_t> fileBytes, const SpriteIndexEnt
 
 void ShowImageFromDisk(const std::string& path, const SpriteHeader& header, const SpriteIndexEntry& entry,
                        PixelTarget& target, int32_t x, int32_t y, const PartSettings& settings, LogSink& log) {
-  std::optional<std::filesystem::path> file = ResolvePath(path);
+  std::optional<std::filesystem::path> file = ResolvePath(PathFromUtf8(path));
   std::error_code ec;
   if (!file || !std::filesystem::is_regular_file(*file, ec)) {
     log.dLog(4, "ShowImageFromDisk: " + path + " not found!");

@@ -7,6 +7,7 @@
 
 #include "core/file_lookup.h"
 #include "core/sprite_names.h"
+#include "core/path_text.h"
 
 namespace kav {
 
@@ -70,7 +71,7 @@ std::string FindSpriteName(const std::string& folder, int32_t part, int32_t age,
   if (age < 0) return SpriteBaseName(part, age, breed, digit);
   // The folder is resolved and its listing checked once; every name is then looked up in that
   // listing. No file can be found in a folder that is not there.
-  std::optional<FolderView> dir = FolderView::Open(folder.empty() ? fs::path(".") : fs::path(folder));
+  std::optional<FolderView> dir = FolderView::Open(folder.empty() ? fs::path(".") : PathFromUtf8(folder));
   return FindSpriteName(dir ? &*dir : nullptr, part, age, breed, digit);
 }
 

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QSignalBlocker>
 
+#include "core/path_text.h"
 #include "output/canvas.h"
 #include "ui/frm_main.h"
 #include "ui/part_editor_controller.h"
@@ -23,7 +24,7 @@ const QString kCreatureFilter = "Kavelstrum creature (*.kavcreature)";
 const QString kPngFilter = "PNG image (*.png)";
 const QString kBitmapFilter = "Windows Bitmap (*.bmp)";
 
-std::filesystem::path PathOf(const QString& path) { return std::filesystem::path(path.toStdString()); }
+std::filesystem::path PathOf(const QString& path) { return PathFromUtf8(path.toStdString()); }
 
 }  // namespace
 

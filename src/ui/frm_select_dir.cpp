@@ -102,7 +102,7 @@ void frmSelectDir::dirDir_Change(const QModelIndex& current) {
     ui_->lblStatus->clear();
     return;
   }
-  std::string folder = QFile::encodeName(currentFolder_).toStdString();
+  std::string folder = currentFolder_.toStdString();
   if (DetectC3(folder, log_)) {
     effectKind_ = kEffectFound;
     intensity_ = kFullIntensity;

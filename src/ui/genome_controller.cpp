@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "core/file_lookup.h"
+#include "core/path_text.h"
 #include "datafiles/genome_file.h"
 #include "ui/frm_genome.h"
 #include "ui/frm_main.h"
@@ -63,7 +64,7 @@ QString GenomeController::GeneticsFolder() const {
   const std::filesystem::path game = state_.C3Dir;
   const std::optional<std::filesystem::path> genetics = ResolvePath(game / "Genetics");
   std::error_code error;
-  if (genetics && std::filesystem::is_directory(*genetics, error)) return QString::fromStdString(genetics->string());
+  if (genetics && std::filesystem::is_directory(*genetics, error)) return QString::fromStdString(Utf8FromPath(*genetics));
   return QString::fromStdString(state_.C3Dir);
 }
 
@@ -74,7 +75,7 @@ bool GenomeController::OpenChosen() {
 
 bool GenomeController::OpenFile(const QString& path) {
   const QString name = QFileInfo(path).fileName();
-  GenomeReadResult read = ReadGenomeFile(std::filesystem::path(path.toStdString()));
+  GenomeReadResult read = ReadGenomeFile(PathFromUtf8(path.toStdString()));
   if (!read.genome) {
     ShowMessage(QString("%1: %2").arg(name, QString::fromStdString(read.error)));
     return false;

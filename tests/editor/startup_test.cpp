@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "core/path_text.h"
 #include "support/fakes.h"
 #include "support/game_folder_builder.h"
 #include "support/platform_fixture.h"
@@ -264,6 +265,34 @@ TEST_F(StartupTest, ASuccessfulLoadRunsItsStagesInOrder) {
   EXPECT_EQ(store.GetSetting("Preload", "ATTFileCount", ""), "3");
   EXPECT_TRUE(std::filesystem::exists(programFolder.path() / "data" / "ATTs.DAT"));
   EXPECT_TRUE(std::filesystem::exists(programFolder.path() / "data" / "ATTIndex.DAT"));
+}
+
+// A player's game and program folders may be named beyond ASCII ("C:\\Spiele\\Créatures 3", a
+// user name in Japanese): the load finds the breeds there, reads every attachment file and the
+// tool files, and writes its caches beside them.
+TEST_F(StartupTest, FoldersNamedBeyondAsciiLoadAsAnyOther) {
+  const std::filesystem::path named = PathFromUtf8("Créatures 3 – ノルン");
+  const std::filesystem::path gameHere = nowhere.path() / named;
+  const std::filesystem::path toolsHere = programFolder.path() / named;
+  std::filesystem::copy(game.path(), gameHere, std::filesystem::copy_options::recursive);
+  kavtest::CopyShippedDataFiles(toolsHere);
+  const std::string gameText = Utf8FromPath(gameHere);
+  store.SaveSetting("Config", "C3Dir", gameText);
+
+  Startup startup(state, host, store, log, services,
+                  {.defaultC3Dir = "", .gameDirOverride = std::nullopt, .programFolder = toolsHere});
+  startup.Load();
+
+  ASSERT_TRUE(state.InitDone) << (log.lines.empty() ? "" : log.lines.back().text);
+  EXPECT_EQ(host.Count("AskGameFolder"), 0) << "the folder passes the game test";
+  EXPECT_EQ(state.C3Dir, gameText);
+  EXPECT_EQ(host.shownFolder, gameText);
+  ASSERT_EQ(state.BreedList.size(), 2u);
+  EXPECT_EQ(state.BreedList[0].Text, "[A] Meadow norn");
+  EXPECT_EQ(state.ATTs.Get(1, 1, 0, 3), 8);
+  EXPECT_EQ(state.ATTIndex[1][4][4], 2);
+  EXPECT_TRUE(std::filesystem::exists(toolsHere / "data" / "ATTs.DAT"));
+  EXPECT_TRUE(std::filesystem::exists(toolsHere / "data" / "ATTIndex.DAT"));
 }
 
 TEST_F(StartupTest, ASecondStartUsesTheSavedBreedListAndAttachmentData) {

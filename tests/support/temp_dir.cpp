@@ -71,6 +71,7 @@ std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
 
 namespace kavtest {
 void CopyShippedDataFiles(const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder);
   for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(KAVELSTRUM_SOURCE_DIR) / "data")) {
     std::filesystem::copy_file(entry.path(), folder / entry.path().filename(),
                                std::filesystem::copy_options::overwrite_existing);
