@@ -17,3 +17,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# pkg-config looks only into the MinGW tree, never at the machine's own libraries (Debian's
+# libwmf-dev would otherwise be taken for a Windows library).
+set(ENV{PKG_CONFIG_LIBDIR} /usr/${KAVELSTRUM_MINGW}/lib/pkgconfig)
+set(ENV{PKG_CONFIG_PATH} "")
