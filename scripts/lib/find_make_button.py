@@ -1,26 +1,50 @@
 """Reads a screenshot of the main window: finds its viewport, the dark grey (64, 64, 64) area
-the picture is drawn in. Prints where to click the Make button (the first button of the row right
-below the viewport), or with --drawn the number of pixels inside the viewport that are neither
-its grey nor the canvas's black: what a composition drew."""
+the picture is drawn in (the rows holding a long run of that grey). Prints where to click the
+Make button (the first button of the row right below the viewport), or with --drawn the number
+of pixels inside the viewport that are neither its grey nor the canvas's black: what a
+composition drew."""
 import sys
 
 from PIL import Image
 
 GREY = (64, 64, 64)
+LONG_RUN = 100
+
+
+def longest_grey_run(pixels, width, y):
+    best, start = (0, 0, -1), None
+    for x in range(width + 1):
+        grey = x < width and pixels[x, y] == GREY
+        if grey and start is None:
+            start = x
+        elif not grey and start is not None:
+            if x - start > best[0]:
+                best = (x - start, start, x - 1)
+            start = None
+    return best
 
 
 def viewport(image):
     width, height = image.size
     pixels = image.load()
-    xs, ys = [], []
+    rows = []
     for y in range(height):
-        for x in range(width):
-            if pixels[x, y][:3] == GREY:
-                xs.append(x)
-                ys.append(y)
-    if len(xs) < 1000:
+        length, left, right = longest_grey_run(pixels, width, y)
+        if length >= LONG_RUN:
+            rows.append((y, left, right))
+    if not rows:
         return None
-    return min(xs), min(ys), max(xs), max(ys)
+    # The viewport is the tallest block of such rows one below the other.
+    blocks, block = [], [rows[0]]
+    for row in rows[1:]:
+        if row[0] == block[-1][0] + 1:
+            block.append(row)
+        else:
+            blocks.append(block)
+            block = [row]
+    blocks.append(block)
+    block = max(blocks, key=len)
+    return (min(r[1] for r in block), block[0][0], max(r[2] for r in block), block[-1][0])
 
 
 def main():

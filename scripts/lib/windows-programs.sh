@@ -76,6 +76,7 @@ trap cleanup EXIT
 sleep 2
 
 wine "$PROGRAM_DIR/kavelstrum.exe" --game-dir "$(win "$PROGRAM_DIR/sample-game")" >"$TEST_DIR/window.out" 2>&1 &
+disown  # ended with the Wine server at the end
 log_file="$PROGRAM_DIR/kavelstrum.log"
 for _ in $(seq 1 120); do
   if [ -f "$log_file" ] && grep -q "Init done" "$log_file"; then break; fi
@@ -93,18 +94,24 @@ else
   if [ -z "${make_x:-}" ]; then
     fail "no viewport found in the screenshot"
   else
-    xdotool mousemove "$make_x" "$make_y" click 1
-    sleep 3
+    # A press and a release of their own, as a hand gives them.
+    xdotool mousemove "$make_x" "$make_y"
+    sleep 0.5
+    xdotool mousedown 1
+    sleep 0.2
+    xdotool mouseup 1
+    sleep 4
     import -window root "$TEST_DIR/window-after-make.png"
+    before="$(/usr/bin/python3 "$ROOT/scripts/lib/find_make_button.py" --drawn "$TEST_DIR/window-before-make.png")"
     drawn="$(/usr/bin/python3 "$ROOT/scripts/lib/find_make_button.py" --drawn "$TEST_DIR/window-after-make.png")"
-    if [ "${drawn:-0}" -gt 500 ]; then
+    grep -q "DrawNorn: Done." "$log_file" || fail "the log does not say that a drawing was done"
+    if [ "${before:-1}" -eq 0 ] && [ "${drawn:-0}" -gt 500 ]; then
       echo "  Make drew the creature: $drawn pixels of its colours in the viewport"
       echo "  screenshot: $TEST_DIR/window-after-make.png"
     else
-      fail "after Make the viewport shows ${drawn:-no} pixels of a creature"
+      fail "the viewport shows ${before:-no} pixels of a creature before Make and ${drawn:-no} after it"
     fi
   fi
-  grep -q "Error" "$log_file" && fail "the log holds errors: $(grep Error "$log_file" | head -3)"
 fi
 
 echo

@@ -1,4 +1,5 @@
 #include "cli/cli_support.h"
+#include "core/path_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -90,7 +91,7 @@ std::optional<PigmentSlot> ParsePigment(std::string_view text, char separator, s
 }
 
 std::string LowerExtension(const std::string& path) {
-  std::string extension = std::filesystem::path(path).extension().string();
+  std::string extension = Utf8FromPath(PathFromUtf8(path).extension());
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return extension;
 }
@@ -172,7 +173,7 @@ std::string CannotWrite(const std::string& path, const std::error_code& error) {
 std::string WhyNotWritten(const std::string& path, const std::error_code& error) {
   std::string why;
   std::error_code ignored;
-  const std::filesystem::path file(path);
+  const std::filesystem::path file = PathFromUtf8(path);
   const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
   if (!error) {
     why = "the picture could not be encoded";
@@ -184,9 +185,9 @@ std::string WhyNotWritten(const std::string& path, const std::error_code& error)
     std::filesystem::path there = folder;
     while (!there.empty() && !std::filesystem::exists(there, ignored)) there = there.parent_path();
     if (!there.empty() && !std::filesystem::is_directory(there, ignored)) {
-      why = there.string() + " is not a folder";
+      why = Utf8FromPath(there) + " is not a folder";
     } else {
-      why = there == folder ? error.message() : "there is no folder " + folder.string();
+      why = there == folder ? error.message() : "there is no folder " + Utf8FromPath(folder);
     }
   } else {
     why = error.message();

@@ -19,6 +19,7 @@
 #include "gamedata/att_files.h"
 #include "output/canvas.h"
 #include "render/composition.h"
+#include "core/path_text.h"
 
 namespace kav::cli {
 
@@ -94,7 +95,7 @@ void NameMissingAttachmentSets(const AppState& state, const PartSettingsTableTyp
     if (part >= 0 && part < kCatalogueSize) used.push_back(part);
   }
   const std::string folder = state.C3Dir + state.BodyDataSubdir;
-  const std::optional<std::filesystem::path> onDisk = ResolvePath(folder);
+  const std::optional<std::filesystem::path> onDisk = ResolvePath(PathFromUtf8(folder));
   std::set<std::string> named;
   for (const int32_t part : used) {
     const PartSettings& record = parts[part];
@@ -108,7 +109,7 @@ void NameMissingAttachmentSets(const AppState& state, const PartSettingsTableTyp
     const std::string head = "a" + std::to_string(record.SpeciesGender) + std::to_string(age) + record.Breed + ".att";
     Fail(kExitFailed, "compose: no attachment files for breed " + key + " (the " + state.BodyParts[part].Name +
                           ") at age " + std::string(AgeNames[age]) + ": " +
-                          (onDisk ? (*onDisk / head).string() : folder + kPathSeparator + head) +
+                          (onDisk ? Utf8FromPath(*onDisk / PathFromUtf8(head)) : folder + kPathSeparator + head) +
                           " not found, nor one of a younger age");
   }
 }
@@ -116,10 +117,10 @@ void NameMissingAttachmentSets(const AppState& state, const PartSettingsTableTyp
 }  // namespace
 
 int RunCompose(const ComposeOptions& options, const std::filesystem::path& programFolder) {
-  const std::filesystem::path dataFolder = options.data ? std::filesystem::path(*options.data) : programFolder;
+  const std::filesystem::path dataFolder = options.data ? PathFromUtf8(*options.data) : programFolder;
   std::error_code error;
   if (!std::filesystem::is_directory(dataFolder, error)) {
-    return Fail(kExitFailed, "compose: tool file folder not found: " + dataFolder.string());
+    return Fail(kExitFailed, "compose: tool file folder not found: " + Utf8FromPath(dataFolder));
   }
 
   AppState state;
@@ -135,12 +136,12 @@ int RunCompose(const ComposeOptions& options, const std::filesystem::path& progr
   // The catalogue, then the drawing order of the tool files over its defaults.
   InitCatalogue(state.BodyParts, state.SpeciesNames, state.IsMale, state.ZOrderTable);
   if (!std::filesystem::is_regular_file(dataFolder / kZOrderFileName, error)) {
-    return Fail(kExitFailed, std::string("compose: ") + kZOrderFileName + " not found in " + dataFolder.string());
+    return Fail(kExitFailed, std::string("compose: ") + kZOrderFileName + " not found in " + Utf8FromPath(dataFolder));
   }
   HeldLog zOrderLog;
   Context zOrderContext{state, zOrderLog, services, logWindow, dataFolder};
   if (!LoadZOrder(zOrderContext)) {
-    return Fail(kExitFailed, "compose: cannot read " + (dataFolder / kZOrderFileName).string() + " (" +
+    return Fail(kExitFailed, "compose: cannot read " + Utf8FromPath(dataFolder / kZOrderFileName) + " (" +
                                  zOrderLog.FirstError() + ")");
   }
   state.FatalError = false;
@@ -195,10 +196,10 @@ int RunCompose(const ComposeOptions& options, const std::filesystem::path& progr
                                              : std::string("compose: nothing to draw: no visible part has pixels"));
   }
   std::error_code writeError;
-  const std::optional<std::filesystem::path> written = WrittenFile(options.out, writeError);
+  const std::optional<std::filesystem::path> written = WrittenFile(PathFromUtf8(options.out), writeError);
   const char* format = LowerExtension(options.out) == ".png" ? "PNG" : "BMP";
-  const bool saved = written && (options.transparent ? canvas.SaveTransparentPng(written->string(), writeError)
-                                                     : canvas.SaveImage(written->string(), format, writeError));
+  const bool saved = written && (options.transparent ? canvas.SaveTransparentPng(Utf8FromPath(*written), writeError)
+                                                     : canvas.SaveImage(Utf8FromPath(*written), format, writeError));
   if (!saved) return Fail(kExitFailed, "compose: " + CannotWrite(options.out, writeError));
   return log.errors > 0 || !attFailures.empty() ? kExitFailed : kExitDone;
 }
@@ -217,7 +218,7 @@ int Compose(const std::vector<std::string>& args, const std::filesystem::path& p
   if (options.saveCreature) {
     std::string why;
     std::error_code linkError;
-    const std::optional<std::filesystem::path> written = WrittenFile(*options.saveCreature, linkError);
+    const std::optional<std::filesystem::path> written = WrittenFile(PathFromUtf8(*options.saveCreature), linkError);
     if (!written) return Fail(kExitFailed, "compose: " + CannotWrite(*options.saveCreature, linkError));
     const Creature creature = CreatureOf(options.parts, options.globalTexts);
     if (!WriteCreatureFile(*written, creature, CatalogueParts(), why)) return Fail(kExitFailed, "compose: " + why);

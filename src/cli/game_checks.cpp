@@ -9,6 +9,7 @@
 #include "core/platform_paths.h"
 #include "gamedata/breeds.h"
 #include "gamedata/game_folder.h"
+#include "core/path_text.h"
 
 namespace kav::cli {
 
@@ -18,7 +19,7 @@ constexpr int kSpeciesInUse = 8;  // digits 0..7
 
 // The folder `path` found without regard to case, or nothing when there is no such folder.
 std::optional<std::filesystem::path> FoundFolder(const std::string& path) {
-  const std::optional<std::filesystem::path> found = ResolvePath(path);
+  const std::optional<std::filesystem::path> found = ResolvePath(PathFromUtf8(path));
   std::error_code error;
   if (!found || !std::filesystem::is_directory(*found, error)) return std::nullopt;
   return found;
@@ -49,7 +50,7 @@ std::optional<std::string> GameFolderProblem(const std::string& game, bool needs
     const std::optional<std::filesystem::path> folder = FoundFolder(state.C3Dir + *subdir);
     if (!folder) return "not a game folder: " + game + " has no \"" + subdir->substr(1) + "\" folder";
     if (std::optional<std::string> why = UnreadableFolder(*folder)) {
-      return "cannot read the folder " + folder->string() + ": " + *why;
+      return "cannot read the folder " + Utf8FromPath(*folder) + ": " + *why;
     }
   }
   return std::nullopt;

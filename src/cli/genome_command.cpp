@@ -12,6 +12,7 @@
 #include "cli/part_options.h"
 #include "core/app_state.h"
 #include "datafiles/genome_file.h"
+#include "core/path_text.h"
 
 namespace kav::cli {
 
@@ -190,7 +191,7 @@ int GenomeSummary(const std::vector<std::string>& args) {
     std::fputs(kGenomeHelp, stdout);
     return kExitDone;
   }
-  const GenomeReadResult read = ReadGenomeFile(options.file);
+  const GenomeReadResult read = ReadGenomeFile(PathFromUtf8(options.file));
   if (!read.genome) return Fail(kExitFailed, "genome: " + options.file + ": " + read.error);
   std::optional<std::string> images;
   if (options.game) {
@@ -201,7 +202,7 @@ int GenomeSummary(const std::vector<std::string>& args) {
     images = state.C3Dir + state.ImagesSubdir;
   }
   std::vector<Sex> sexes = options.sex ? std::vector<Sex>{*options.sex} : std::vector<Sex>{Sex::Female, Sex::Male};
-  const std::string name = std::filesystem::path(options.file).filename().string();
+  const std::string name = Utf8FromPath(PathFromUtf8(options.file).filename());
 
   if (options.json) {
     json looks = json::array();

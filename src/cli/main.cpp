@@ -162,7 +162,7 @@ int Decode(const std::vector<std::string>& args) {
   if (format == nullptr) return UsageError("--out must name a .bmp or .png file");
 
   std::error_code error;
-  const std::optional<std::filesystem::path> found = kav::ResolvePath(request.sprite);
+  const std::optional<std::filesystem::path> found = kav::ResolvePath(kav::PathFromUtf8(request.sprite));
   if (!found || !std::filesystem::is_regular_file(*found, error)) {
     return Fail(kExitFailed, "decode: sprite file not found: " + request.sprite);
   }
@@ -207,8 +207,8 @@ int Decode(const std::vector<std::string>& args) {
   canvas.Erase();
   kav::ShowImageFromDisk(request.sprite, header, entry, canvas, 0, 0, settings, log);
   std::error_code writeError;
-  const std::optional<std::filesystem::path> written = kav::cli::WrittenFile(request.out, writeError);
-  if (!written || !canvas.SaveImage(written->string(), format, writeError)) {
+  const std::optional<std::filesystem::path> written = kav::cli::WrittenFile(kav::PathFromUtf8(request.out), writeError);
+  if (!written || !canvas.SaveImage(kav::Utf8FromPath(*written), format, writeError)) {
     return Fail(kExitFailed, "decode: " + kav::cli::CannotWrite(request.out, writeError));
   }
   return log.errors > 0 ? kExitFailed : kExitDone;

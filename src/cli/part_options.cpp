@@ -4,6 +4,7 @@
 
 #include "core/platform_paths.h"
 #include "gamedata/game_folder.h"
+#include "core/path_text.h"
 
 namespace kav::cli {
 
@@ -150,7 +151,7 @@ void SignAllPigmentLists(PartSettingsTableType& parts) {
 
 bool ReadCreatureOption(const std::string& file, const BodyPartTable& bodyParts, PartSettingsTableType& parts,
                         CreatureGlobals& globals, std::string& error) {
-  const CreatureReadResult read = ReadCreatureFile(file, bodyParts);
+  const CreatureReadResult read = ReadCreatureFile(PathFromUtf8(file), bodyParts);
   if (!read.creature) {
     error = "--creature \"" + file + "\": " + read.error;
     return false;
@@ -186,7 +187,7 @@ bool TakeGenomeOption(const std::string& name, const std::string& value, const P
     error = "--genome needs a genome file";
     return false;
   }
-  GenomeReadResult read = ReadGenomeFile(value);
+  GenomeReadResult read = ReadGenomeFile(PathFromUtf8(value));
   if (!read.genome) {
     error = "--genome \"" + value + "\": " + read.error;
     fileFailed = true;

@@ -16,6 +16,7 @@
 #include "core/app_state.h"
 #include "output/canvas.h"
 #include "output/sprite_maker.h"
+#include "core/path_text.h"
 
 namespace kav::cli {
 
@@ -226,14 +227,14 @@ int RunSprites(const SpritesOptions& options) {
 
   // The folders this run makes, outermost first, so that a run that writes nothing leaves none.
   std::vector<std::filesystem::path> made;
-  for (std::filesystem::path folder = options.out; !folder.empty(); folder = folder.parent_path()) {
+  for (std::filesystem::path folder = PathFromUtf8(options.out); !folder.empty(); folder = folder.parent_path()) {
     std::error_code ignored;
     if (std::filesystem::exists(folder, ignored) || folder == folder.parent_path()) break;
     made.insert(made.begin(), folder);
   }
   std::error_code error;
-  std::filesystem::create_directories(options.out, error);
-  if (error || !std::filesystem::is_directory(options.out, error)) {
+  std::filesystem::create_directories(PathFromUtf8(options.out), error);
+  if (error || !std::filesystem::is_directory(PathFromUtf8(options.out), error)) {
     return Fail(kExitFailed, "sprites: cannot make the output folder " + options.out +
                                  (error ? ": " + error.message() : std::string()));
   }

@@ -9,6 +9,7 @@
 #include "core/atomic_file.h"
 #include "core/picture_limits.h"
 #include "output/picture_files.h"
+#include "core/path_text.h"
 
 namespace kav {
 
@@ -153,7 +154,7 @@ bool WriteImageAtomically(const QImage& image, const std::string& path, const ch
   PictureEncoder encoder(format);
   const QByteArray* bytes = encoder.Encode(image);
   if (bytes == nullptr) return false;
-  return WriteFileAtomically(path, std::string_view(bytes->constData(), static_cast<size_t>(bytes->size())), error);
+  return WriteFileAtomically(PathFromUtf8(path), std::string_view(bytes->constData(), static_cast<size_t>(bytes->size())), error);
 }
 
 }  // namespace
@@ -172,7 +173,7 @@ bool Canvas::Write(const std::string& path, PictureEncoder& encoder, std::error_
   if (path.empty()) return false;
   const QByteArray* bytes = encoder.Encode(image_);
   if (bytes == nullptr) return false;
-  return WriteFileAtomically(path, std::string_view(bytes->constData(), static_cast<size_t>(bytes->size())), error,
+  return WriteFileAtomically(PathFromUtf8(path), std::string_view(bytes->constData(), static_cast<size_t>(bytes->size())), error,
                              sync);
 }
 

@@ -13,6 +13,7 @@
 #include "render/pigments.h"
 #include "render/sprite_decoder.h"
 #include "render/sprite_naming.h"
+#include "core/path_text.h"
 
 namespace kav {
 
@@ -101,7 +102,7 @@ class Run {
   void OpenImages() {
     imagesFolder_ = state_.C3Dir + state_.ImagesSubdir;
     images_ = FolderView::Open(imagesFolder_.empty() ? std::filesystem::path(".")
-                                                     : std::filesystem::path(imagesFolder_));
+                                                     : PathFromUtf8(imagesFolder_));
   }
 
   // The part a node's tag names, when it is visible and its sprite file exists. A missing file is

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/path_text.h"
+
 namespace kav {
 
 void FileDrops::Bind(DropAction action, QAction* entry, std::function<void(const QString& path)> open) {
@@ -27,7 +29,7 @@ std::optional<std::pair<const FileDrops::Binding*, QString>> FileDrops::Taken(co
   if (data == nullptr || !data->hasUrls()) return std::nullopt;
   std::vector<std::filesystem::path> files;
   // A link that is no local file is no file to open: it stays an empty path, which is refused.
-  for (const QUrl& url : data->urls()) files.emplace_back(url.isLocalFile() ? url.toLocalFile().toStdString() : "");
+  for (const QUrl& url : data->urls()) files.push_back(url.isLocalFile() ? PathFromUtf8(url.toLocalFile().toStdString()) : std::filesystem::path());
   const auto found = bindings_.find(DropActionFor(files));
   if (found == bindings_.end() || !found->second.Entry->isEnabled()) return std::nullopt;
   return std::make_pair(&found->second, data->urls().front().toLocalFile());

@@ -61,7 +61,7 @@ frmGenome& GenomeController::ChoiceDialog() {
 }
 
 QString GenomeController::GeneticsFolder() const {
-  const std::filesystem::path game = state_.C3Dir;
+  const std::filesystem::path game = PathFromUtf8(state_.C3Dir);
   const std::optional<std::filesystem::path> genetics = ResolvePath(game / "Genetics");
   std::error_code error;
   if (genetics && std::filesystem::is_directory(*genetics, error)) return QString::fromStdString(Utf8FromPath(*genetics));
