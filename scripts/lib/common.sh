@@ -56,3 +56,24 @@ configure_and_build() {
   configure "$@"
   build
 }
+
+# windows_json_prefix DIR: Debian's nlohmann-json (header-only) copied into the prefix DIR of its
+# own, so that no other header of /usr/include comes into a Windows build with it.
+windows_json_prefix() {
+  rm -rf "$1"
+  mkdir -p "$1/include" "$1/share/cmake"
+  cp -r /usr/include/nlohmann "$1/include/"
+  cp -r /usr/share/cmake/nlohmann_json "$1/share/cmake/"
+}
+
+# use_wine_prefix DIR: Wine runs quietly and headless in the prefix DIR, made the first time;
+# the user's own ~/.wine is never touched.
+use_wine_prefix() {
+  export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "Making the Wine prefix $WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    (unset DISPLAY WAYLAND_DISPLAY; wineboot -i >/dev/null 2>&1 || true; wineserver -w)
+    [ -f "$WINEPREFIX/system.reg" ] || { echo "wineboot did not make the Wine prefix" >&2; exit 1; }
+  fi
+}

@@ -25,10 +25,7 @@ OUT_DIR="$TEST_DIR/$NAMED/out"
 mkdir -p "$OUT_DIR"
 
 export LC_ALL=C.UTF-8
-export WINEPREFIX="$WIN_BUILD_DIR/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  (unset DISPLAY WAYLAND_DISPLAY; wineboot -i >/dev/null 2>&1 || true; wineserver -w)
-fi
+use_wine_prefix "$WIN_BUILD_DIR/wine-prefix"
 win() { winepath -w "$1" 2>/dev/null; }
 
 failures=0
