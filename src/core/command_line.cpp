@@ -11,11 +11,24 @@
 #include <shellapi.h>
 #endif
 
+#include <cstdlib>
 #include <system_error>
 
 #include "core/path_text.h"
 
 namespace kav {
+
+#ifdef _WIN32
+namespace {
+
+// The console's own output code page, given back when the program ends, so that the programs
+// run after it in the same console window print as before.
+UINT consoleCodePage = 0;
+
+void GiveBackTheConsoleCodePage() { ::SetConsoleOutputCP(consoleCodePage); }
+
+}  // namespace
+#endif
 
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
 #ifdef _WIN32
@@ -54,7 +67,10 @@ std::filesystem::path ThisProgramFile(const std::string& argv0) {
 
 void PrintUtf8ToTheConsole() {
 #ifdef _WIN32
-  ::SetConsoleOutputCP(CP_UTF8);
+  consoleCodePage = ::GetConsoleOutputCP();
+  if (consoleCodePage != 0 && consoleCodePage != CP_UTF8 && ::SetConsoleOutputCP(CP_UTF8)) {
+    std::atexit(GiveBackTheConsoleCodePage);
+  }
 #endif
 }
 

@@ -16,7 +16,8 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv);
 // the system does not tell.
 std::filesystem::path ThisProgramFile(const std::string& argv0);
 
-// Text the program prints to a Windows console shows as UTF-8 there; elsewhere nothing to do.
+// Text the program prints to a Windows console shows as UTF-8 there (the console's own code page
+// comes back when the program ends); elsewhere nothing to do.
 void PrintUtf8ToTheConsole();
 
 }  // namespace kav
