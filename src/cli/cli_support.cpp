@@ -1,5 +1,6 @@
 #include "cli/cli_support.h"
 #include "core/path_text.h"
+#include "core/platform_files.h"
 
 #include <algorithm>
 #include <cctype>
@@ -81,6 +82,11 @@ std::optional<PigmentSlot> ParsePigment(std::string_view text, char separator, s
     const std::optional<int32_t> value = ParseInt32(param);
     if (!value) {
       why = "parameter " + std::to_string(i + 1) + " \"" + std::string(param) + "\" is not a whole number";
+      return std::nullopt;
+    }
+    if (*value < kPigmentParamMin || *value > kPigmentParamMax) {
+      why = "parameter " + std::to_string(i + 1) + " " + std::to_string(*value) + " is outside " +
+            std::to_string(kPigmentParamMin) + ".." + std::to_string(kPigmentParamMax);
       return std::nullopt;
     }
     slot.Param[static_cast<size_t>(i)] = *value;
@@ -177,6 +183,8 @@ std::string WhyNotWritten(const std::string& path, const std::error_code& error)
   const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
   if (!error) {
     why = "the picture could not be encoded";
+  } else if (error == platform::NotAFileError() && !std::filesystem::is_directory(file, ignored)) {
+    why = "it is not a file (a device, a pipe or a socket is never replaced)";
   } else if (std::filesystem::is_directory(file, ignored)) {
     why = "a folder of that name is in the way";
   } else if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) {

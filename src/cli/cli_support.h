@@ -33,8 +33,12 @@ bool SameLetters(std::string_view a, std::string_view b);
 // The effect code of a pigment effect given by its code ("200") or name ("tint", "Mask (Exclude)").
 std::optional<int32_t> EffectCode(std::string_view text);
 
-// "CODE:P1<sep>P2<sep>...<sep>Pn" with 1 <= n <= 12; parameters left out at the end are 0. An
-// empty result and the reason in `why` when malformed.
+// "CODE:P1<sep>P2<sep>...<sep>Pn" with 1 <= n <= 12; parameters left out at the end are 0, and each
+// lies in kPigmentParamMin..kPigmentParamMax (a colour effect's numbers are colour values and
+// weights; far larger ones only overflow the drawing). An empty result and the reason in `why`
+// when malformed.
+inline constexpr int32_t kPigmentParamMin = -32768;
+inline constexpr int32_t kPigmentParamMax = 32767;
 std::optional<PigmentSlot> ParsePigment(std::string_view text, char separator, std::string& why);
 
 // The extension of a file name in lower case, with its dot (".png"); empty when there is none.

@@ -147,9 +147,10 @@ int RunCompose(const ComposeOptions& options, const std::filesystem::path& progr
   state.FatalError = false;
 
   // The breeds a genome chose are the game's choice among the files there, whether or not each
-  // is a whole breed.
-  const std::optional<std::string> missing = MissingBreed(options.game, options.parts, state);
-  if (missing && !options.genome.genome) return Fail(kExitFailed, "compose: " + *missing);
+  // is a whole breed; a breed given after the genome must be installed.
+  const PartSettingsTableType* genomeChoice = options.genome.genome ? &options.genome.chosen : nullptr;
+  const std::optional<std::string> missing = MissingBreed(options.game, options.parts, state, false, genomeChoice);
+  if (missing) return Fail(kExitFailed, "compose: " + *missing);
 
   // The attachment tables, read from every attachment file of the installed breeds. A file that is
   // there but damaged or unreadable is named; the picture is still made.
@@ -165,13 +166,14 @@ int RunCompose(const ComposeOptions& options, const std::filesystem::path& progr
 
   Canvas canvas;
   bool beyondLimit = false;
-  if (options.background && !canvas.LoadBackground(*options.background, &beyondLimit)) {
+  std::string why;
+  if (options.background && !canvas.LoadBackground(*options.background, &beyondLimit, &why)) {
     if (beyondLimit) {
       return Fail(kExitFailed, ErrorMessage("compose", ErrorCode::OutOfMemory, false) + ": the background picture " +
                                    *options.background + " is larger than " + std::to_string(kMaxPictureSide) +
                                    " pixels a side or " + std::to_string(kMaxPictureBytes >> 20) + " MiB");
     }
-    return Fail(kExitFailed, "compose: cannot read the background picture " + *options.background);
+    return Fail(kExitFailed, "compose: cannot read the background picture " + *options.background + ": " + why);
   }
   canvas.Erase();
   canvas.SetPersistentImage(true);
@@ -204,24 +206,77 @@ int RunCompose(const ComposeOptions& options, const std::filesystem::path& progr
   return log.errors > 0 || !attFailures.empty() ? kExitFailed : kExitDone;
 }
 
+namespace {
+
+// The problem with the folders drawing needs, in a line of its own: the tool file folder and its
+// drawing order, and the game folder. Nothing when they are there.
+std::optional<std::string> FolderProblem(const ComposeOptions& options, const std::filesystem::path& programFolder) {
+  if (!options.out.empty()) {
+    const std::filesystem::path dataFolder = options.data ? PathFromUtf8(*options.data) : programFolder;
+    std::error_code error;
+    if (!std::filesystem::is_directory(dataFolder, error)) return "tool file folder not found: " + Utf8FromPath(dataFolder);
+    if (!std::filesystem::is_regular_file(dataFolder / kZOrderFileName, error)) {
+      return std::string(kZOrderFileName) + " not found in " + Utf8FromPath(dataFolder);
+    }
+  }
+  AppState state;
+  return GameFolderProblem(options.game, !options.out.empty(), state);
+}
+
+// The file a name on the command line writes (behind its links), made absolute so that two names
+// of one file compare equal.
+std::optional<std::filesystem::path> OutputFile(const std::string& name) {
+  std::error_code error;
+  const std::optional<std::filesystem::path> written = WrittenFile(PathFromUtf8(name), error);
+  if (!written) return std::nullopt;
+  const std::filesystem::path whole = std::filesystem::weakly_canonical(*written, error);
+  return error ? std::filesystem::absolute(*written, error) : whole;
+}
+
+// Whether --out and --save-creature name one file.
+bool SameOutput(const std::string& first, const std::string& second) {
+  const std::optional<std::filesystem::path> a = OutputFile(first);
+  const std::optional<std::filesystem::path> b = OutputFile(second);
+  if (!a || !b) return false;
+  std::error_code error;
+  return *a == *b || std::filesystem::equivalent(*a, *b, error);
+}
+
+}  // namespace
+
 int Compose(const std::vector<std::string>& args, const std::filesystem::path& programFolder) {
   ComposeOptions options;
   std::string error;
-  if (!ParseComposeArgs(args, options, error)) {
+  auto usage = [&] {
     if (options.fileFailed) return Fail(kExitFailed, "compose: " + error);
     return Fail(kExitUsage, "compose: " + error + " (see kavelstrum-cli compose --help)");
-  }
+  };
+  if (!ReadComposeArgs(args, options, error)) return usage();
   if (options.help) {
     std::fputs(kComposeHelp, stdout);
     return kExitDone;
   }
+  if (options.saveCreature && !options.out.empty() && SameOutput(options.out, *options.saveCreature)) {
+    error = "--out and --save-creature name the same file " + options.out;
+    return usage();
+  }
+  // A genome's look takes the game folder's sprite files: what is missing is told first.
+  if (options.genome.genome) {
+    if (std::optional<std::string> problem = FolderProblem(options, programFolder)) {
+      return Fail(kExitFailed, "compose: " + *problem);
+    }
+  }
+  if (!FinishComposeArgs(options, error)) return usage();
   if (options.saveCreature) {
     std::string why;
     std::error_code linkError;
     const std::optional<std::filesystem::path> written = WrittenFile(PathFromUtf8(*options.saveCreature), linkError);
     if (!written) return Fail(kExitFailed, "compose: " + CannotWrite(*options.saveCreature, linkError));
     const Creature creature = CreatureOf(options.parts, options.globalTexts);
-    if (!WriteCreatureFile(*written, creature, CatalogueParts(), why)) return Fail(kExitFailed, "compose: " + why);
+    std::error_code writeError;
+    if (!WriteCreatureFile(*written, creature, CatalogueParts(), why, &writeError)) {
+      return Fail(kExitFailed, "compose: " + CannotWrite(*options.saveCreature, writeError));
+    }
     if (options.out.empty()) return kExitDone;
   }
   return RunCompose(options, programFolder);

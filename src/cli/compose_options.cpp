@@ -25,7 +25,8 @@ const char* const kComposeHelp =
     "                      the folder of this program (installed: share/kavelstrum beside its bin\n"
     "                      folder). Nothing is written there or in the game folder.\n"
     "  --out FILE          the picture to write: a Windows bitmap when FILE ends in .bmp, a PNG when\n"
-    "                      it ends in .png (required unless --save-creature is given)\n"
+    "                      it ends in .png (required unless --save-creature is given; not the same\n"
+    "                      file as --save-creature)\n"
     "  --transparent       with a .png picture: transparent wherever nothing was drawn (a\n"
     "                      --background picture stays)\n"
     "  --creature FILE     start from the creature in FILE (a .kavcreature file the window saved);\n"
@@ -39,7 +40,7 @@ const char* const kComposeHelp =
     "  --face F            0..5 or Normal, Happy, Sad, Angry, Scared, Tired (default Normal)\n"
     "  --hair H            0..2 or Clean, Dirty, \"Very dirty\" (default Clean)\n"
     "  --eyes-closed       the eyes closed\n"
-    "  --pregnancy X       the pregnancy, a number; 16 images per whole stage, 0..3 (default 0)\n"
+    "  --pregnancy X       the pregnancy, a number 0..3; 16 images per whole stage (default 0)\n"
     "  --offset X,Y        the global offset in pixels: where the creature starts on the picture\n"
     "                      (each -32767..32767)\n"
     "  --size auto|custom:WxH|background\n"
@@ -69,6 +70,9 @@ const char* const kComposeHelp =
     "is wrong. A sprite file's wrong terminator is a warning only.\n";
 
 namespace {
+
+// Three whole stages of 16 images each follow the Body's own.
+constexpr double kMaxPregnancy = 3;
 
 // "X,Y": two decimal numbers, neither farther from 0 than the longest side of a picture (an
 // offset beyond it leaves no picture to make).
@@ -111,7 +115,7 @@ bool ParseSize(std::string_view text, ComposeOptions& options) {
 
 }  // namespace
 
-bool ParseComposeArgs(const std::vector<std::string>& args, ComposeOptions& options, std::string& error) {
+bool ReadComposeArgs(const std::vector<std::string>& args, ComposeOptions& options, std::string& error) {
   const BodyPartTable& bodyParts = CatalogueParts();
 
   static const std::vector<std::string> kValued = {"--game",   "--data", "--out",        "--age",
@@ -180,7 +184,9 @@ bool ParseComposeArgs(const std::vector<std::string>& args, ComposeOptions& opti
       options.globalTexts.Hair = *hair;
     } else if (name == "--pregnancy") {
       const std::optional<double> pregnancy = ParseDecimal(value);
-      if (!pregnancy) return bad("the pregnancy is a number, as 1 or 0.5");
+      if (!pregnancy || *pregnancy < 0 || *pregnancy > kMaxPregnancy) {
+        return bad("the pregnancy is a number 0..3, as 1 or 0.5");
+      }
       options.globals.Pregnancy = *pregnancy;
       options.globalTexts.Pregnancy = value;
     } else if (name == "--offset") {
@@ -222,9 +228,9 @@ bool ParseComposeArgs(const std::vector<std::string>& args, ComposeOptions& opti
       NoteAfterGenome(name, value, options.genome);
     }
   }
-  if (!PutGenomeOption(options.genome, options.globals.Age, options.game, options.parts, error)) return false;
+  if (!CheckGenomeOptions(options.genome, options.game, error)) return false;
   if (options.out.empty() && !options.saveCreature) {
-    error = "--out is required";
+    error = "--out is required (or --save-creature alone, to write only the creature file)";
     return false;
   }
   if (!options.out.empty() && !gameGiven) {
@@ -244,8 +250,17 @@ bool ParseComposeArgs(const std::vector<std::string>& args, ComposeOptions& opti
     error = "--size background needs --background FILE";
     return false;
   }
+  return true;
+}
+
+bool FinishComposeArgs(ComposeOptions& options, std::string& error) {
+  if (!PutGenomeOption(options.genome, options.globals.Age, options.game, options.parts, error)) return false;
   SignAllPigmentLists(options.parts);
   return true;
+}
+
+bool ParseComposeArgs(const std::vector<std::string>& args, ComposeOptions& options, std::string& error) {
+  return ReadComposeArgs(args, options, error) && FinishComposeArgs(options, error);
 }
 
 }  // namespace kav::cli

@@ -46,7 +46,11 @@ struct ComposeOptions {
 };
 
 // Reads the arguments that follow "compose". False with the reason in `error` (one line, without
-// the program's name) when they are wrong.
+// the program's name) when they are wrong. ReadComposeArgs takes and checks them; FinishComposeArgs
+// then works out the genome's look (which takes the game folder's sprite files) and signs the
+// pigment lists; ParseComposeArgs does both.
+bool ReadComposeArgs(const std::vector<std::string>& args, ComposeOptions& options, std::string& error);
+bool FinishComposeArgs(ComposeOptions& options, std::string& error);
 bool ParseComposeArgs(const std::vector<std::string>& args, ComposeOptions& options, std::string& error);
 
 }  // namespace kav::cli

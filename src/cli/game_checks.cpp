@@ -9,6 +9,7 @@
 #include "core/platform_paths.h"
 #include "gamedata/breeds.h"
 #include "gamedata/game_folder.h"
+#include "gamedata/game_subfolders.h"
 #include "core/path_text.h"
 
 namespace kav::cli {
@@ -36,12 +37,14 @@ std::optional<std::string> UnreadableFolder(const std::filesystem::path& folder)
 }  // namespace
 
 std::optional<std::string> GameFolderProblem(const std::string& game, bool needsBodyData, AppState& state) {
-  state.ImagesSubdir = ImagesSubdirText();
-  state.BodyDataSubdir = BodyDataSubdirText();
   state.C3Dir = game;
   RemoveTrailingSeparator(state.C3Dir);
+  ChooseGameSubfolders(state);
   const std::optional<std::filesystem::path> gameFolder = FoundFolder(state.C3Dir);
-  if (!gameFolder) return "game folder not found: " + game;
+  if (!gameFolder) {
+    return ResolvePath(PathFromUtf8(state.C3Dir)) ? "the game folder " + game + " is not a folder"
+                                                  : "game folder not found: " + game;
+  }
   // A folder that cannot be read would look as if it held nothing: its subfolders missing, no
   // breed installed.
   if (std::optional<std::string> why = UnreadableFolder(*gameFolder)) return "cannot read the game folder " + game + ": " + *why;
@@ -57,7 +60,7 @@ std::optional<std::string> GameFolderProblem(const std::string& game, bool needs
 }
 
 std::optional<std::string> MissingBreed(const std::string& game, const PartSettingsTableType& parts, AppState& state,
-                                        bool visibleOnly) {
+                                        bool visibleOnly, const PartSettingsTableType* genomeChoice) {
   const std::string images = state.C3Dir + state.ImagesSubdir;
   for (int letter = 0; letter < kBreedLetters; ++letter) {
     for (int digit = 0; digit < kSpeciesInUse; ++digit) {
@@ -68,6 +71,10 @@ std::optional<std::string> MissingBreed(const std::string& game, const PartSetti
   for (int part = 0; part < partCount; ++part) {
     const PartSettings& settings = parts[part];
     if (visibleOnly && !settings.Visible) continue;
+    if (genomeChoice && (*genomeChoice)[part].Breed == settings.Breed &&
+        (*genomeChoice)[part].SpeciesGender == settings.SpeciesGender) {
+      continue;
+    }
     const std::string key = settings.Breed + std::to_string(settings.SpeciesGender);
     bool installed = false;
     for (const BreedListEntry& entry : state.BreedList) installed = installed || entry.Tag == key;

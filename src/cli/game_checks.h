@@ -19,8 +19,11 @@ std::optional<std::string> GameFolderProblem(const std::string& game, bool needs
 
 // Fills state.BreedList with the breeds installed in the game folder of `state`, as the breed
 // search finds them (without keeping the list in a file), and names the first part whose breed
-// is not among them; with `visibleOnly`, hidden parts are not looked at.
+// is not among them; with `visibleOnly`, hidden parts are not looked at. A part whose breed is the
+// one `genomeChoice` (a genome's look) gives it is not looked at either: the game finds such a
+// breed's files by its own fallback.
 std::optional<std::string> MissingBreed(const std::string& game, const PartSettingsTableType& parts, AppState& state,
-                                        bool visibleOnly = false);
+                                        bool visibleOnly = false,
+                                        const PartSettingsTableType* genomeChoice = nullptr);
 
 }  // namespace kav::cli

@@ -163,8 +163,9 @@ int Decode(const std::vector<std::string>& args) {
 
   std::error_code error;
   const std::optional<std::filesystem::path> found = kav::ResolvePath(kav::PathFromUtf8(request.sprite));
-  if (!found || !std::filesystem::is_regular_file(*found, error)) {
-    return Fail(kExitFailed, "decode: sprite file not found: " + request.sprite);
+  if (!found) return Fail(kExitFailed, "decode: sprite file not found: " + request.sprite);
+  if (!std::filesystem::is_regular_file(*found, error)) {
+    return Fail(kExitFailed, "decode: the sprite file " + request.sprite + " is not a file");
   }
 
   StderrLog log(request.verbose ? 4 : 2);

@@ -4,11 +4,14 @@
 
 #include "core/platform_paths.h"
 #include "gamedata/game_folder.h"
+#include "gamedata/game_subfolders.h"
 #include "core/path_text.h"
 
 namespace kav::cli {
 
 namespace {
+
+constexpr int32_t kMaxPose = 16;
 
 std::string Lower(std::string_view text) {
   std::string lower(text);
@@ -56,8 +59,9 @@ bool ApplyPartSettings(std::string_view settings, int first, int last, PartSetti
         parts[part].SpeciesGender = digit;
       }
     } else if (key == "pose") {
+      // The pose picks a line of the attachment files, which hold 17 at most.
       const std::optional<int32_t> pose = ParseInt32(value);
-      if (!pose || *pose < 0) return bad("the pose is a whole number from 0");
+      if (!pose || *pose < 0 || *pose > kMaxPose) return bad("the pose is a whole number 0.." + std::to_string(kMaxPose));
       for (int part = first; part <= last; ++part) parts[part].Pose = *pose;
     } else if (key == "visible") {
       if (value != "0" && value != "1") return bad("visible is 0 or 1");
@@ -181,6 +185,7 @@ bool TakeGenomeOption(const std::string& name, const std::string& value, const P
       return false;
     }
     genome.variant = *variant;
+    genome.variantGiven = true;
     return true;
   }
   if (value.empty()) {
@@ -203,10 +208,9 @@ void NoteAfterGenome(const std::string& name, const std::string& value, GenomeOp
   if (genome.genome) genome.after.emplace_back(name, value);
 }
 
-bool PutGenomeOption(GenomeOptions& genome, int32_t age, const std::string& game, PartSettingsTableType& parts,
-                     std::string& error) {
+bool CheckGenomeOptions(const GenomeOptions& genome, const std::string& game, std::string& error) {
   if (!genome.genome) {
-    if (genome.sex || genome.variant != 1) {
+    if (genome.sex || genome.variantGiven) {
       error = "--sex and --variant go with --genome";
       return false;
     }
@@ -220,10 +224,19 @@ bool PutGenomeOption(GenomeOptions& genome, int32_t age, const std::string& game
     error = "--genome needs --game (the breeds are chosen among its sprite files)";
     return false;
   }
+  return true;
+}
+
+bool PutGenomeOption(GenomeOptions& genome, int32_t age, const std::string& game, PartSettingsTableType& parts,
+                     std::string& error) {
+  if (!CheckGenomeOptions(genome, game, error)) return false;
+  if (!genome.genome) return true;
   std::string c3Dir = game;
   RemoveTrailingSeparator(c3Dir);
   parts = genome.partsBefore;
-  PutGenome(*genome.genome, *genome.sex, genome.variant, age, CatalogueParts(), c3Dir + ImagesSubdirText(), parts);
+  PutGenome(*genome.genome, *genome.sex, genome.variant, age, CatalogueParts(),
+            c3Dir + GameSubfolderText(c3Dir, ImagesSubdirText(), ".c16"), parts);
+  genome.chosen = parts;
   for (const auto& [name, value] : genome.after) {
     CreatureGlobals globals;
     const bool done = name == "--creature" ? ReadCreatureOption(value, CatalogueParts(), parts, globals, error)

@@ -32,7 +32,7 @@ namespace kav::cli {
   "                      with '-' for a blank (left-thigh). Keys:\n"                                  \
   "      breed=B4        the breed key: letter A..Z and digit 0..7 (0..3 male, 4..7 female Norn,\n"  \
   "                      Grendel, Ettin, Geat); the breed must be installed in the game folder\n"    \
-  "      pose=N          the pose, a whole number from 0 (the Body's pose also picks the view)\n"    \
+  "      pose=N          the pose, 0..16 (the Body's pose also picks the view)\n"                    \
   "      visible=0|1     whether the part is drawn\n"                                                 \
   "      x=N, y=N        the part's own offset in pixels\n"                                           \
   "      pigment=CODE:P1/P2/.../P12\n"                                                                \
@@ -40,7 +40,7 @@ namespace kav::cli {
   "                      order). CODE is the effect's code or name: 200 Tint, 100 Rotation,\n"       \
   "                      101 Swap, 201 Range, 202 Invert, 203 Mask, 204 Mask (Exclude),\n"           \
   "                      300 Genome tint (red/green/blue/rotation/swap, the game's own tint);\n"     \
-  "                      parameters left out at the end are 0.\n"                                    \
+  "                      parameters are whole numbers -32768..32767; left out at the end, 0.\n"   \
   "      pigment=none    empties the part's pigment list\n"                                          \
   "                      Options apply in order: --part all:breed=A0 --part Head:breed=B0 gives\n"   \
   "                      every part breed A0 but the Head B0.\n"                                     \
@@ -54,8 +54,9 @@ namespace kav::cli {
   "                      gives it: every part's breed as the game chooses it among the sprite\n"     \
   "                      files of the game folder, and its pigments replaced by one \"Genome\n"     \
   "                      tint\" (300) of the genome's colours (none when they are neutral). The\n"   \
-  "                      options after it change it. The breeds it chooses are not checked\n"       \
-  "                      against the installed breeds: a missing file is logged, as in the game.\n"  \
+  "                      options after it change it (a breed they give must be installed). The\n"  \
+  "                      breeds it chooses are not checked against the installed breeds: a\n"      \
+  "                      missing file is logged, as in the game.\n"                                 \
   "  --sex male|female   the creature's sex (required with --genome)\n"                              \
   "  --variant N         the creature's variant 1..8 (default 1); genes of another variant than 0\n" \
   "                      and N do not count\n"
@@ -112,7 +113,11 @@ struct GenomeOptions {
   std::optional<Genome> genome;
   std::optional<Sex> sex;
   int variant = 1;
+  bool variantGiven = false;
   PartSettingsTableType partsBefore{};
+  // The parts as the genome's look left them, before the options after it: a breed the user chose
+  // later must be installed, while the breeds the genome chose may fall back as in the game.
+  PartSettingsTableType chosen{};
   std::vector<std::pair<std::string, std::string>> after;  // option name and value, in order
 };
 
@@ -124,9 +129,13 @@ bool TakeGenomeOption(const std::string& name, const std::string& value, const P
 // Notes a "--part" or "--creature" option that changes the parts, to be followed again after the
 // genome's look.
 void NoteAfterGenome(const std::string& name, const std::string& value, GenomeOptions& genome);
+// Whether the genome options go together: false with the reason in `error` when "--sex" is
+// missing, "--sex"/"--variant" came without "--genome", or "--genome" without "--game". Cheap: the
+// look itself is not worked out.
+bool CheckGenomeOptions(const GenomeOptions& genome, const std::string& game, std::string& error);
 // Once all options are read: the genome's look at `age` put into `parts` as described above.
-// False with the reason in `error` when "--sex" is missing, or "--sex"/"--variant" came without
-// "--genome".
+// False with the reason in `error` when CheckGenomeOptions is, or an option after the genome is
+// wrong.
 bool PutGenomeOption(GenomeOptions& genome, int32_t age, const std::string& game, PartSettingsTableType& parts,
                      std::string& error);
 

@@ -218,10 +218,9 @@ int RunSprites(const SpritesOptions& options) {
   }
   // Only what will be drawn must be installed: a hidden part's breed is not looked at. The breeds
   // a genome chose are the game's choice among the files there.
-  if (!options.genome.genome) {
-    if (std::optional<std::string> missing = MissingBreed(options.game, options.parts, state, true)) {
-      return Fail(kExitFailed, "sprites: " + *missing);
-    }
+  const PartSettingsTableType* genomeChoice = options.genome.genome ? &options.genome.chosen : nullptr;
+  if (std::optional<std::string> missing = MissingBreed(options.game, options.parts, state, true, genomeChoice)) {
+    return Fail(kExitFailed, "sprites: " + *missing);
   }
   state.PartSettingsTable = options.parts;
 

@@ -29,7 +29,7 @@ ErrorCode ErrorFromSystem(std::error_code ec) {
   if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted ||
       ec == std::errc::read_only_file_system)
     return ErrorCode::PermissionDenied;
-  if (ec == std::errc::not_enough_memory) return ErrorCode::OutOfMemory;
+  if (ec == std::errc::not_enough_memory || ec == std::errc::file_too_large) return ErrorCode::OutOfMemory;
   return ErrorCode::PathFileAccessError;
 }
 

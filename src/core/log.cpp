@@ -1,4 +1,5 @@
 #include "core/log.h"
+#include "core/platform_files.h"
 
 #include <array>
 #include <fstream>
@@ -57,7 +58,12 @@ void Log::dLog(int32_t uDebugLevel, const std::string& msgMessage) {
 }
 
 void Log::AppendToFile(const std::string& line) {
-  // Opened and closed for every line: no handle stays open between messages.
+  // Opened and closed for every line: no handle stays open between messages. Only a regular file
+  // is written to: a pipe or a device in its place is left alone.
+  if (const std::optional<platform::PathFacts> facts = platform::LookAt(logFile_);
+      facts && facts->type != platform::EntryType::Regular) {
+    return;
+  }
   std::ofstream out(logFile_, std::ios::binary | std::ios::app);
   if (!out) return;
   out.write(line.data(), static_cast<std::streamsize>(line.size()));

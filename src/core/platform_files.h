@@ -17,6 +17,18 @@
 
 namespace kav::platform {
 
+// The reason given when a name the program reads or replaces is there but is no regular file (a
+// folder, a device, a pipe, a socket): it is neither read nor replaced. Its message is "not a file".
+class NotAFileCategory : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "kavelstrum.files"; }
+  std::string message(int) const override { return "not a file"; }
+};
+inline std::error_code NotAFileError() {
+  static const NotAFileCategory category;
+  return std::error_code(1, category);
+}
+
 enum class EntryType : uint8_t {
   Regular,
   Directory,
@@ -75,7 +87,9 @@ class Folder {
 class InputFile {
  public:
   InputFile() = default;
-  // An unopened InputFile (IsOpen() false, `error` set) when the file cannot be opened.
+  // An unopened InputFile (IsOpen() false, `error` set) when the file cannot be opened, or
+  // NotAFileError() when it is no regular file: a pipe or a device is never opened in a way that
+  // waits for a writer.
   static InputFile Open(const std::filesystem::path& file, std::error_code& error);
   // The file `name` of an opened folder.
   static InputFile OpenIn(const Folder& folder, const std::string& name, std::error_code& error);
@@ -92,6 +106,8 @@ class InputFile {
   // Reads up to `size` bytes into `into`; the number read (0 at the end of the file), or nothing
   // with the reason in `error`.
   std::optional<size_t> Read(char* into, size_t size, std::error_code& error);
+  // Moves to byte `offset` from the file's start; false with the reason in `error`.
+  bool Seek(uint64_t offset, std::error_code& error);
 
  private:
 #ifdef _WIN32
@@ -109,7 +125,10 @@ class InputFile {
 class ReplacementFile {
  public:
   // A new file in the folder of `target`, readable and writable like any other file the user
-  // writes; nothing, with the reason in `error`, when it cannot be made.
+  // writes; nothing, with the reason in `error`, when it cannot be made. Only a regular file (or
+  // a name not taken yet) is ever replaced: when `target` (behind a symbolic link, what the link
+  // points to) is a folder, a device, a pipe or a socket, the error is NotAFileError(), here and
+  // again at the commit.
   static std::optional<ReplacementFile> CreateFor(const std::filesystem::path& target, std::error_code& error);
   // The same for the file `name` of an opened folder (which must stay open until the commit).
   static std::optional<ReplacementFile> CreateIn(const Folder& folder, const std::string& name,

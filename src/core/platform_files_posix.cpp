@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
 #include <random>
 
 #include "core/platform_files.h"
@@ -20,6 +21,39 @@ namespace fs = std::filesystem;
 namespace {
 
 std::error_code LastError() { return std::error_code(errno, std::generic_category()); }
+
+// An opened descriptor, checked to be a regular file and switched back to waiting reads. Closed
+// (and -1 given back, with the reason in `error`) when it is anything else.
+int KeepRegularFile(int fd, std::error_code& error) {
+  if (fd < 0) {
+    error = LastError();
+    return -1;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    error = LastError();
+    ::close(fd);
+    return -1;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    error = NotAFileError();
+    ::close(fd);
+    return -1;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+// Whether the name `target` (relative to `folderFd`) may be replaced: nothing is there yet, or a
+// regular file is (behind links, what they point to).
+bool MayReplace(int folderFd, const std::string& target, std::error_code& error) {
+  struct stat info {};
+  if (::fstatat(folderFd >= 0 ? folderFd : AT_FDCWD, target.c_str(), &info, 0) != 0) return true;
+  if (S_ISREG(info.st_mode)) return true;
+  error = NotAFileError();
+  return false;
+}
 
 bool HiddenName(const std::string& name) { return !name.empty() && name.front() == '.'; }
 
@@ -117,16 +151,15 @@ bool Folder::List(std::vector<FolderEntry>& entries, std::error_code& error) con
 }
 
 InputFile InputFile::Open(const fs::path& file, std::error_code& error) {
+  // Without O_NONBLOCK a pipe with no writer would hold the open until one came.
   InputFile opened;
-  opened.fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (opened.fd_ < 0) error = LastError();
+  opened.fd_ = KeepRegularFile(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY), error);
   return opened;
 }
 
 InputFile InputFile::OpenIn(const Folder& folder, const std::string& name, std::error_code& error) {
   InputFile opened;
-  opened.fd_ = ::openat(folder.fd_, name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (opened.fd_ < 0) error = LastError();
+  opened.fd_ = KeepRegularFile(::openat(folder.fd_, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY), error);
   return opened;
 }
 
@@ -164,6 +197,17 @@ std::optional<size_t> InputFile::Read(char* into, size_t size, std::error_code& 
   }
 }
 
+bool InputFile::Seek(uint64_t offset, std::error_code& error) {
+  if (offset > static_cast<uint64_t>(std::numeric_limits<off_t>::max()) ||
+      ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
+    error = offset > static_cast<uint64_t>(std::numeric_limits<off_t>::max())
+                ? std::make_error_code(std::errc::invalid_argument)
+                : LastError();
+    return false;
+  }
+  return true;
+}
+
 namespace {
 
 int At(int folderFd) { return folderFd >= 0 ? folderFd : AT_FDCWD; }
@@ -183,6 +227,7 @@ std::string UniqueNameBeside(const fs::path& target) {
 
 std::optional<ReplacementFile> ReplacementFile::Create(int folderFd, const fs::path& folder, const fs::path& target,
                                                        std::error_code& error) {
+  if (!MayReplace(folderFd, target.string(), error)) return std::nullopt;
   ReplacementFile file;
   file.target_ = target;
   file.folderFd_ = folderFd;
@@ -263,6 +308,11 @@ bool ReplacementFile::Commit(std::error_code& error, bool flush) {
     return false;
   };
   if (flush && ::fsync(fd_) != 0) return fail();
+  // Something else may have taken the name since the file was begun.
+  if (!MayReplace(folderFd_, target_.string(), error)) {
+    Discard();
+    return false;
+  }
   if (unnamed_) {
     // The file gets its name through the process's view of its open files.
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);

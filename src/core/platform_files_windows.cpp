@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 
 #include "core/platform_files.h"
 #include "core/path_text.h"
@@ -39,6 +40,15 @@ EntryType TypeOfAttributes(DWORD attributes) {
 HANDLE OpenForReading(const fs::path& file) {
   return ::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// Whether `target` may be replaced: nothing is there yet, or a regular file is.
+bool MayReplace(const fs::path& target, std::error_code& error) {
+  const DWORD attributes = ::GetFileAttributesW(target.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+  if (!(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) return true;
+  error = NotAFileError();
+  return false;
 }
 
 }  // namespace
@@ -118,8 +128,14 @@ InputFile InputFile::Open(const fs::path& file, std::error_code& error) {
   HANDLE handle = OpenForReading(file);
   if (handle == INVALID_HANDLE_VALUE) {
     error = LastError();
-  } else {
-    opened.handle_ = handle;
+    return opened;
+  }
+  opened.handle_ = handle;
+  if (!opened.RegularFileSize()) {
+    // A folder, a device or a pipe is not read.
+    ::CloseHandle(handle);
+    opened.handle_ = nullptr;
+    error = NotAFileError();
   }
   return opened;
 }
@@ -163,8 +179,19 @@ std::optional<size_t> InputFile::Read(char* into, size_t size, std::error_code& 
   return static_cast<size_t>(got);
 }
 
+bool InputFile::Seek(uint64_t offset, std::error_code& error) {
+  LARGE_INTEGER to{};
+  to.QuadPart = static_cast<LONGLONG>(offset);
+  if (offset > static_cast<uint64_t>(INT64_MAX) || !::SetFilePointerEx(AsHandle(handle_), to, nullptr, FILE_BEGIN)) {
+    error = LastError();
+    return false;
+  }
+  return true;
+}
+
 std::optional<ReplacementFile> ReplacementFile::CreateFor(const fs::path& target, std::error_code& error) {
   static std::atomic<unsigned> counter{0};
+  if (!MayReplace(target, error)) return std::nullopt;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const unsigned tag = (static_cast<unsigned>(::GetCurrentProcessId()) << 12) ^ (::GetTickCount() << 4) ^ counter++;
     fs::path temp = target;
@@ -223,6 +250,10 @@ std::optional<ReplacementFile> ReplacementFile::CreateIn(const Folder& folder, c
 bool ReplacementFile::Commit(std::error_code& error, bool flush) {
   if (flush && !::FlushFileBuffers(AsHandle(handle_))) {
     error = LastError();
+    Discard();
+    return false;
+  }
+  if (!MayReplace(target_, error)) {
     Discard();
     return false;
   }

@@ -1,4 +1,5 @@
 #include "core/platform_paths.h"
+#include "core/platform_files.h"
 #include "core/path_text.h"
 
 #include <fstream>
@@ -31,6 +32,11 @@ bool FolderIsWritable(const std::filesystem::path& folder) {
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) return false;
   std::filesystem::path probe = folder / ".kavelstrum-write-test";
+  // A pipe or a device of that name would hold the probe's open, or take its bytes.
+  if (const std::optional<platform::PathFacts> facts = platform::LookAt(probe);
+      facts && facts->type != platform::EntryType::Regular) {
+    return false;
+  }
   {
     std::ofstream out(probe, std::ios::binary | std::ios::trunc);
     if (!out) return false;

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "core/atomic_file.h"
+#include "core/file_read.h"
 #include "core/path_text.h"
 
 namespace kav {
@@ -288,9 +289,10 @@ CreatureReadResult CreatureFromJson(std::string_view text, const BodyPartTable& 
 }
 
 bool WriteCreatureFile(const std::filesystem::path& file, const Creature& creature, const BodyPartTable& bodyParts,
-                       std::string& error) {
+                       std::string& error, std::error_code* reason) {
   std::error_code code;
   if (WriteFileAtomically(file, CreatureToJson(creature, bodyParts), code)) return true;
+  if (reason) *reason = code;
   error = "Could not write " + Utf8FromPath(file.filename()) + ": " + code.message();
   return false;
 }
@@ -298,23 +300,14 @@ bool WriteCreatureFile(const std::filesystem::path& file, const Creature& creatu
 CreatureReadResult ReadCreatureFile(const std::filesystem::path& file, const BodyPartTable& bodyParts) {
   CreatureReadResult result;
   std::error_code code;
-  const std::uintmax_t size = std::filesystem::file_size(file, code);
-  if (code) {
-    result.error = "Could not read " + Utf8FromPath(file.filename()) + ": " + code.message();
+  const std::optional<std::string> bytes = ReadWholeFile(file, kCreatureFileMaxBytes, code);
+  if (!bytes) {
+    result.error = code == FileTooLargeError()
+                       ? "Not a Kavelstrum creature file: " + Utf8FromPath(file.filename()) + " is too large"
+                       : "Could not read " + Utf8FromPath(file.filename()) + ": " + code.message();
     return result;
   }
-  if (size > kCreatureFileMaxBytes) {
-    result.error = "Not a Kavelstrum creature file: " + Utf8FromPath(file.filename()) + " is too large";
-    return result;
-  }
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream bytes;
-  if (in.is_open()) bytes << in.rdbuf();
-  if (!in.is_open() || in.bad()) {
-    result.error = "Could not read " + Utf8FromPath(file.filename());
-    return result;
-  }
-  return CreatureFromJson(bytes.str(), bodyParts);
+  return CreatureFromJson(*bytes, bodyParts);
 }
 
 }  // namespace kav

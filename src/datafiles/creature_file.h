@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <string_view>
 
 #include "core/catalogue.h"
@@ -56,9 +57,10 @@ struct CreatureReadResult {
 
 CreatureReadResult CreatureFromJson(std::string_view text, const BodyPartTable& bodyParts);
 
-// Writes atomically; false with a one-line reason in `error` when that failed.
+// Writes atomically; false with a one-line reason in `error` (and the system's, in `reason`, when
+// asked) when that failed.
 bool WriteCreatureFile(const std::filesystem::path& file, const Creature& creature, const BodyPartTable& bodyParts,
-                       std::string& error);
+                       std::string& error, std::error_code* reason = nullptr);
 CreatureReadResult ReadCreatureFile(const std::filesystem::path& file, const BodyPartTable& bodyParts);
 
 }  // namespace kav

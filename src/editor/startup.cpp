@@ -11,6 +11,7 @@
 #include "gamedata/att_files.h"
 #include "gamedata/breeds.h"
 #include "gamedata/game_folder.h"
+#include "gamedata/game_subfolders.h"
 
 namespace kav {
 
@@ -71,6 +72,9 @@ void Startup::Load() {
     }
     state_.C3Dir = *chosen;
   }
+
+  // The subfolders as they are spelt on disk, the ones holding game files where there are several.
+  ChooseGameSubfolders(state_);
 
   host_.ClearLogList();
   host_.UnloadFolderDialogs();

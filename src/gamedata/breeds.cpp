@@ -64,6 +64,15 @@ BreedListEntry MakeBreedEntry(const AppState& state, int letter, int digit) {
   return entry;
 }
 
+namespace {
+
+// The images subfolder as the load chose it; the program's own spelling before any load did.
+std::string ImagesFolderText(const AppState& state) {
+  return state.ImagesSubdir.empty() ? ImagesSubdirText() : state.ImagesSubdir;
+}
+
+}  // namespace
+
 void LocateBreeds(Context& context, ProgressBar& splash) {
   std::string activity;
   ErrorCode failure = ErrorCode::OutOfMemory;
@@ -71,7 +80,7 @@ void LocateBreeds(Context& context, ProgressBar& splash) {
     // One listing of the head sprites serves all 208 tests; each test is BreedExists's match.
     std::error_code listError;
     std::vector<std::filesystem::path> heads =
-        ListMatching(PathFromUtf8(context.state.C3Dir + ImagesSubdirText()), "A???.c16", false, listError);
+        ListMatching(PathFromUtf8(context.state.C3Dir + ImagesFolderText(context.state)), "A???.c16", false, listError);
     for (int letter = 0; letter < kBreedLetters; ++letter) {
       for (int digit = 0; digit < 8; ++digit) {
         activity = "I was detecting: " + std::to_string(letter) + "," + std::to_string(digit);

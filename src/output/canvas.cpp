@@ -105,8 +105,8 @@ void Canvas::Refresh() {
   if (repaint_) repaint_();
 }
 
-bool Canvas::LoadBackground(const std::string& path, bool* beyondLimit) {
-  std::optional<QImage> picture = LoadPicture(path, beyondLimit);
+bool Canvas::LoadBackground(const std::string& path, bool* beyondLimit, std::string* why) {
+  std::optional<QImage> picture = LoadPicture(path, beyondLimit, why);
   if (!picture) return false;
   SetBackground(*picture);
   return true;

@@ -76,8 +76,8 @@ class Canvas : public PixelTarget {
 
   // Loads the picture file at `path` as the background (see output/picture_files.h). On
   // failure nothing changes and the result is false; `beyondLimit`, when given, then tells whether
-  // the picture was refused for its size.
-  bool LoadBackground(const std::string& path, bool* beyondLimit = nullptr);
+  // the picture was refused for its size, and `why` why it could not be read.
+  bool LoadBackground(const std::string& path, bool* beyondLimit = nullptr, std::string* why = nullptr);
   // Puts `picture` under the drawing as the background, at the canvas's top left corner.
   void SetBackground(const QImage& picture);
   // Drops the background picture; what was drawn stays.

@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <system_error>
 #include <vector>
 
+#include "core/file_read.h"
 #include "core/path_text.h"
 #include "core/picture_limits.h"
 
@@ -37,17 +37,16 @@ constexpr double kScreenDotsPerInch = 96.0;
 // libwmf's device coordinates are points (1/72 inch).
 constexpr double kPointsPerPixel = 72.0 / kScreenDotsPerInch;
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
+// The file's bytes; nothing, with why not in `why` when asked, when it is missing, no file, larger
+// than any picture file read or cannot be read.
+std::optional<std::string> ReadPictureFile(const std::string& path, std::string* why) {
   std::error_code error;
-  const std::filesystem::path file = PathFromUtf8(path);
-  if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
-  const std::uintmax_t size = std::filesystem::file_size(file, error);
-  if (error || size > kMaxPictureFileBytes) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes(static_cast<size_t>(size), '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (static_cast<std::uintmax_t>(in.gcount()) != size) return std::nullopt;
+  std::optional<std::string> bytes = ReadWholeFile(PathFromUtf8(path), kMaxPictureFileBytes, error);
+  if (!bytes && why) {
+    *why = error == FileTooLargeError() ? "the file is larger than " + SizeText(kMaxPictureFileBytes) +
+                                              ", more than any picture it may hold"
+                                        : error.message();
+  }
   return bytes;
 }
 
@@ -192,10 +191,12 @@ std::optional<QImage> RenderMetafile(const std::string& bytes, bool* beyondLimit
   return opaque;
 }
 
-std::optional<QImage> LoadPicture(const std::string& path, bool* beyondLimit) {
+std::optional<QImage> LoadPicture(const std::string& path, bool* beyondLimit, std::string* why) {
   if (beyondLimit) *beyondLimit = false;
-  std::optional<std::string> bytes = ReadWholeFile(path);
-  if (!bytes || bytes->empty()) return std::nullopt;
+  std::optional<std::string> bytes = ReadPictureFile(path, why);
+  if (!bytes) return std::nullopt;
+  if (why) *why = "not a picture of a known type, or a damaged one";
+  if (bytes->empty()) return std::nullopt;
   if (LooksLikeMetafile(*bytes)) return RenderMetafile(*bytes, beyondLimit);
   AllowPicturesUpToTheLimit();
 

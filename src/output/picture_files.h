@@ -14,8 +14,10 @@ namespace kav {
 // file's content, not by its name. Nothing when the file is missing, unreadable, of an unknown
 // type or damaged, or when the picture is beyond the picture limit (core/picture_limits.h); in
 // the last case `beyondLimit`, when given, is set to true. Every picture within the limit is read:
-// Qt's image readers are allowed as much memory as the limit.
-std::optional<QImage> LoadPicture(const std::string& path, bool* beyondLimit = nullptr);
+// Qt's image readers are allowed as much memory as the limit. When the picture cannot be read,
+// `why`, when given, says why in a few words ("not a file", "No such file or directory", the file
+// is larger than any picture file read, or no picture of a known type).
+std::optional<QImage> LoadPicture(const std::string& path, bool* beyondLimit = nullptr, std::string* why = nullptr);
 
 // A Windows metafile (placeable or not) rendered onto an image of the metafile's own size.
 // Nothing when the bytes are no metafile libwmf can play, or name a size beyond the limit (then

@@ -7,6 +7,7 @@
 
 #include "core/errors.h"
 #include "core/file_lookup.h"
+#include "core/file_read.h"
 #include "core/picture_limits.h"
 #include "render/file_bytes.h"
 #include "core/path_text.h"
@@ -25,8 +26,9 @@ uint32_t U32(std::span<const uint8_t> b, size_t at) {
          (static_cast<uint32_t>(b[at + 2]) << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
 
-void LogError(LogSink& log, ErrorCode code, const std::string& path) {
-  log.dLog(1, ErrorMessage("InitGraph", code, false));
+// The error, with what was wrong in words when there is more to say than its number.
+void LogError(LogSink& log, ErrorCode code, const std::string& path, const std::string& why = {}) {
+  log.dLog(1, ErrorMessage("InitGraph", code, false) + (why.empty() ? std::string() : ": " + why));
   log.dLog(1, "InitGraph: I was working with " + path);
 }
 
@@ -90,15 +92,29 @@ void ReadImageFromBytes(std::span<const uint8_t> bytes, const std::string& path,
 
 std::vector<uint8_t> ReadSpriteFile(const std::string& path, SpriteHeader& header, SpriteIndex& index, LogSink& log) {
   std::optional<std::filesystem::path> file = ResolvePath(PathFromUtf8(path));
-  std::error_code ec;
-  if (!file || !std::filesystem::is_regular_file(*file, ec)) {
+  if (!file) {
     log.dLog(4, "InitGraph: " + path + " not found");
+    return {};
+  }
+  // Something of that name that is no file (a folder, a pipe) is named as what it is, and so is
+  // a file larger than any sprite file; neither is read.
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(*file, ec);
+  const std::string onDisk = Utf8FromPath(*file);
+  if (!std::filesystem::is_regular_file(status)) {
+    LogError(log, ErrorCode::PathFileAccessError, onDisk, onDisk + " is not a file");
+    return {};
+  }
+  const uintmax_t size = std::filesystem::file_size(*file, ec);
+  if (!ec && size > kSpriteFileMaxBytes) {
+    LogError(log, ErrorCode::OutOfMemory, onDisk,
+             onDisk + " is larger than " + SizeText(kSpriteFileMaxBytes) + ", more than any sprite file holds");
     return {};
   }
   ErrorCode error = ErrorCode::PathFileAccessError;
   std::optional<FileBytes> read = ReadFileBytes(*file, 0, std::numeric_limits<uint64_t>::max(), error);
   if (!read) {
-    LogError(log, error, path);
+    LogError(log, error, onDisk);
     return {};
   }
   ReadImageFromBytes(read->Bytes, path, header, index, log);

@@ -10,6 +10,10 @@
 
 namespace kav {
 
+// No sprite file of the game comes near this (the largest are a few MB); a larger one is refused
+// before anything of it is read, as "Out of memory".
+inline constexpr uint64_t kSpriteFileMaxBytes = uint64_t{64} << 20;
+
 struct FileBytes {
   std::vector<uint8_t> Bytes;  // the bytes read, starting at the asked offset
   uint64_t FileSize = 0;       // size of the whole file
@@ -17,7 +21,7 @@ struct FileBytes {
 
 // Reads at most `maxBytes` bytes from `offset` on (fewer where the file ends first; none when
 // the offset lies at or past the end). Nothing, with `error` set, when the file cannot be
-// opened or read.
+// opened or read, is no regular file, or is larger than kSpriteFileMaxBytes (OutOfMemory).
 std::optional<FileBytes> ReadFileBytes(const std::filesystem::path& file, uint64_t offset, uint64_t maxBytes,
                                        ErrorCode& error);
 

@@ -5,21 +5,29 @@
 
 #include <QElapsedTimer>
 #include <QSettings>
+#include <map>
+#include <memory>
+#include <string>
 
 #include "core/services.h"
 #include "core/settings_store.h"
 
 namespace kav {
 
+// Where the settings file is a pipe, a device or a folder (only on systems that keep settings in a
+// file), it is neither read nor written: the settings are then the defaults, kept for this run only.
 class QtSettingsStore : public SettingsStore {
  public:
   QtSettingsStore();
+  // False when the settings file was found to be no regular file and is left alone.
+  bool UsesSettingsFile() const { return settings_ != nullptr; }
   std::string GetSetting(const std::string& section, const std::string& key,
                          const std::string& defaultValue) override;
   void SaveSetting(const std::string& section, const std::string& key, const std::string& value) override;
 
  private:
-  QSettings settings_;
+  std::unique_ptr<QSettings> settings_;
+  std::map<std::string, std::string> thisRunOnly_;
 };
 
 class QtPlatformServices : public PlatformServices {

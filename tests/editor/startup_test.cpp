@@ -218,8 +218,9 @@ TEST_F(StartupTest, ASuccessfulLoadRunsItsStagesInOrder) {
   // Three rounds at the start, one after the panels, one per breed letter searched, one after
   // the attachment cache was written.
   EXPECT_EQ(services.eventRounds, 3 + 1 + 26 + 1);
-  EXPECT_EQ(state.ImagesSubdir, kavtest::Native("/images"));
-  EXPECT_EQ(state.BodyDataSubdir, kavtest::Native("/body data"));
+  // The subfolders as the game folder spells them.
+  EXPECT_EQ(state.ImagesSubdir, kavtest::Native("/Images"));
+  EXPECT_EQ(state.BodyDataSubdir, kavtest::Native("/Body Data"));
   EXPECT_EQ(state.InitGX, 10);
   EXPECT_EQ(state.InitPY, 40);
 

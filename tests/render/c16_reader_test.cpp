@@ -108,13 +108,21 @@ TEST(ReadImageTest, FindsTheFileWithoutRegardToCase) {
 
 TEST(ReadImageTest, MissingFileLogsOneDetailedMessageAndKeepsTheOutputs) {
   TempDir dir;
-  dir.MakeDir("a04a.c16.d");
-  for (std::string path : {(dir.path() / "b04a.c16").string(), (dir.path() / "a04a.c16.d").string()}) {
+  const std::string folder = dir.MakeDir("a04a.c16").string();
+  const std::string missing = (dir.path() / "b04a.c16").string();
+  // A folder of the name is no sprite file, and is called what it is.
+  const std::vector<std::pair<std::string, std::vector<kavtest::LogLine>>> cases = {
+      {missing, {{4, "InitGraph: " + missing + " not found"}}},
+      {folder,
+       {{1, "InitGraph: Error 75:Path/File access error: " + folder + " is not a file"},
+        {1, "InitGraph: I was working with " + folder}}},
+  };
+  for (const auto& [path, lines] : cases) {
     SpriteHeader header{7, 3};
     SpriteIndex index = OldIndex();
     RecordingLog log;
     ReadImage(path, header, index, log);
-    EXPECT_EQ(log.lines, (std::vector<kavtest::LogLine>{{4, "InitGraph: " + path + " not found"}}));
+    EXPECT_EQ(log.lines, lines);
     EXPECT_EQ(header.Flags, 7u);
     EXPECT_EQ(header.ImageCount, 3);
     ASSERT_EQ(index.size(), 1u);

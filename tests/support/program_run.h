@@ -30,6 +30,9 @@ struct RunOptions {
   bool unprivileged = false;
   // The folder the program runs in; the test's own when empty.
   std::string workingFolder;
+  // Ended after this many seconds (status 124) when above 0, so that a run that waits for ever
+  // fails its test instead of holding it.
+  int timeoutSeconds = 0;
 };
 
 inline std::string ShellQuoted(const std::string& text) {
@@ -62,6 +65,7 @@ inline ProgramRun RunProgramWith(const TempDir& dir, const std::string& program,
                               fs::perms::others_read | fs::perms::others_exec);
     runs = (bin / fs::path(program).filename()).string();
   }
+  if (options.timeoutSeconds > 0) command += " timeout -k 5 " + std::to_string(options.timeoutSeconds);
   command += " " + ShellQuoted(runs);
   if (asNobody) command = "setpriv --reuid=65534 --regid=65534 --clear-groups " + command;
   for (const std::string& arg : args) command += " " + ShellQuoted(arg);
