@@ -141,6 +141,53 @@ TEST(GenomeLookTest, BreedsOfTheParts) {
   });
 }
 
+// Several genus genes of one stage among its appearance genes: each genus gene in turn sets every
+// part's genus and applies all the appearance genes of the stage, so the last genus gene decides
+// the genus and every appearance gene counts, before and after it alike.
+TEST(GenomeLookTest, GenusGenesAmongAppearanceGenes) {
+  std::map<int, std::string> headAndBody = HeadParts("D0");
+  headAndBody[0] = "C1";
+  for (int leg : {2, 3, 7, 8, 11, 12}) headAndBody[leg] = "E4";
+  std::map<int, std::string> femaleOnly = HeadParts("B1");
+  femaleOnly[0] = "C1";
+  std::map<int, std::string> grownUp = HeadParts("C3");
+  grownUp[0] = "D3";
+  const GenomeBuilder notForMales =
+      GenomeBuilder().Genus(1).Appearance(1, 2, 1).Genus(3, {.flags = kGeneFemaleOnly}).Appearance(0, 1, 1).End();
+  const GenomeBuilder twoStages = GenomeBuilder()
+                                      .Genus(1)
+                                      .Appearance(0, 2, 1)
+                                      .Genus(2)
+                                      .Genus(3, {.stage = 1})
+                                      .Appearance(1, 3, 3, {.stage = 1})
+                                      .Genus(0, {.stage = 1, .flags = kGeneDormant})
+                                      .End();
+  Check({
+      {"the last genus gene wins; appearance genes before, between and after the genus genes all count",
+       GenomeBuilder().Appearance(1, 2, 1).Genus(2).Appearance(0, 3, 0).Genus(1).Appearance(2, 4, 4).End(), Sex::Male,
+       0, 1, Breeds("A1", headAndBody), kNeutral},
+      {"appearance genes all before the genus genes",
+       GenomeBuilder().Appearance(0, 1, 2).Appearance(5, 2, 3).Genus(0).Genus(3).End(), Sex::Male, 0, 1,
+       Breeds("A3", {{1, "B2"}, {14, "B2"}, {15, "B2"}, {6, "B2"}, {13, "B2"}, {16, "C3"}}), kNeutral},
+      {"the later gene of a region wins whichever genus gene stands between them",
+       GenomeBuilder().Genus(1).Appearance(3, 1, 0).Genus(2).Appearance(3, 5, 2).Genus(4).End(), Sex::Male, 0, 1,
+       Breeds("A0", {{4, "F2"}, {5, "F2"}, {9, "F2"}, {10, "F2"}}), kNeutral},
+      {"a last genus gene not expressed in this sex does not count", notForMales, Sex::Male, 0, 1,
+       Breeds("A1", femaleOnly), kNeutral},
+      {"the same genome in the sex it is expressed in", notForMales, Sex::Female, 0, 1,
+       Breeds("A3", {{0, "C1"}, {1, "B1"}, {14, "B1"}, {15, "B1"}, {6, "B1"}, {13, "B1"}, {16, "B1"}}), kNeutral},
+      {"a dormant hair gene between genus genes leaves the hair to the head",
+       GenomeBuilder().Genus(0).Appearance(5, 3, 1, {.flags = kGeneDormant}).Appearance(0, 1, 1).Genus(2).End(),
+       Sex::Male, 0, 1, Breeds("A2", HeadParts("B1")), kNeutral},
+      {"each stage's last genus gene, the variants carried over", twoStages, Sex::Female, 1, 1,
+       Breeds("A3", grownUp), kNeutral},
+      {"the first stage alone", twoStages, Sex::Female, 0, 1, Breeds("A2", HeadParts("C1")), kNeutral},
+      {"a last genus gene cut short by the end of the file counts for nothing",
+       GenomeBuilder().Genus(1).Appearance(1, 1, 1).Genus(2).Gene(2, 1, "\x03"), Sex::Male, 0, 1,
+       Breeds("A2", {{0, "B1"}}), kNeutral},
+  });
+}
+
 TEST(GenomeLookTest, ColoursOfTheCreature) {
   const std::string plain = Breeds("A0");
   Check({
