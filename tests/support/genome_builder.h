@@ -52,7 +52,7 @@ class GenomeBuilder {
   std::string bytes_;
 };
 
-// A genome as large as the program reads (4 MiB): "dna3", 349,525 overlapping genes
+// A genome as large as the program reads (4 MiB): "dna3", 349,524 overlapping genes
 // (OverlappingGenes) and the end marker.
 GenomeBuilder LargestOverlappingGenome();
 
