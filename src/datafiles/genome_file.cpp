@@ -117,9 +117,10 @@ GenomeReadResult GenomeOf(std::string bytes) {
 }  // namespace
 
 GenomeReadResult GenomeFromBytes(std::string_view bytes) {
-  const std::string refusal = Refusal(bytes);
-  if (!refusal.empty()) return GenomeReadResult{std::nullopt, refusal};
-  return GenomeOf(std::string(bytes));
+  GenomeReadResult result;
+  result.error = Refusal(bytes);
+  if (result.error.empty()) result.genome = GenesOf(std::string(bytes));
+  return result;
 }
 
 GenomeReadResult ReadGenomeFile(const std::filesystem::path& file) {
