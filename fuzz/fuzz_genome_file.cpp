@@ -1,8 +1,10 @@
-// The genome reader over any bytes: it either gives genes or a one-line message; every gene it
-// gives starts with its marker inside the bytes, in file order, with its header values in the
-// ranges the game wraps them into and no more payload than its kind has.
+// The genome reader over any bytes: it either gives genes or a one-line message; the genome keeps
+// the bytes as they were; every gene it gives starts with its marker inside the bytes, in file
+// order, with its header values in the ranges the game wraps them into, and its payload is the
+// bytes right after its header, no more than its kind has.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "datafiles/genome_file.h"
@@ -13,15 +15,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (result.genome.has_value() == !result.error.empty()) __builtin_trap();
   if (result.error.find('\n') != std::string::npos) __builtin_trap();
   if (!result.genome) return 0;
+  const kav::Genome& genome = *result.genome;
+  if (genome.Bytes != bytes) __builtin_trap();
   size_t after = 0;
-  for (const kav::Gene& gene : result.genome->Genes) {
+  for (const kav::Gene& gene : genome.Genes) {
     if (gene.Offset < after || gene.Offset + 12 > size || bytes.substr(gene.Offset, 4) != kav::kGeneMarker) __builtin_trap();
     after = gene.Offset + 12;
-    if (gene.Type < 0 || gene.Type > 3 || gene.Variant < 0 || gene.Variant > 8) __builtin_trap();
-    if (gene.Type == kav::kGeneTypeCreature && (gene.Subtype < 0 || gene.Subtype > 8)) __builtin_trap();
+    if (gene.Type > 3 || gene.Variant > 8) __builtin_trap();
+    if (gene.Type == kav::kGeneTypeCreature && gene.Subtype > 8) __builtin_trap();
     const std::optional<size_t> known = kav::GenePayloadSize(gene.Type, gene.Subtype);
-    if (gene.Payload.size() > known.value_or(0)) __builtin_trap();
-    if (gene.Complete != (known && gene.Payload.size() == *known)) __builtin_trap();
+    const std::string_view payload = genome.Payload(gene);
+    if (payload.size() != gene.PayloadSize || payload != bytes.substr(gene.PayloadOffset(), gene.PayloadSize)) __builtin_trap();
+    if (payload.size() > known.value_or(0)) __builtin_trap();
+    if (gene.Complete != (known && payload.size() == *known)) __builtin_trap();
+    // Only the end of the bytes cuts a payload short.
+    if (known && !gene.Complete && gene.PayloadOffset() + payload.size() != size) __builtin_trap();
   }
   return 0;
 }

@@ -1,6 +1,8 @@
 #include "datafiles/genome_file.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 #include "core/file_lookup.h"
 #include "core/platform_files.h"
@@ -52,46 +54,72 @@ int WrapCodon(uint8_t value, int low, int high) {
   return value % (high - low + 1) + low;
 }
 
-GenomeReadResult GenomeFromBytes(std::string_view bytes) {
-  GenomeReadResult result;
-  if (bytes.empty()) {
-    result.error = "Not a genome: the file is empty";
-    return result;
-  }
-  if (bytes.size() > kGenomeFileMaxBytes) {
-    result.error = TooLarge();
-    return result;
-  }
-  if (!bytes.starts_with(kGenomeMagic)) {
-    result.error = "Not a genome: the file does not start with \"dna3\"";
-    return result;
-  }
+std::string_view Genome::Payload(const Gene& gene) const {
+  const size_t at = gene.PayloadOffset();
+  if (at > Bytes.size()) return {};
+  return std::string_view(Bytes).substr(at, gene.PayloadSize);
+}
+
+size_t Genome::BytesHeld() const { return sizeof(Genome) + Bytes.capacity() + Genes.capacity() * sizeof(Gene); }
+
+namespace {
+
+// Why these bytes are no genome; empty when they may be one.
+std::string Refusal(std::string_view bytes) {
+  if (bytes.empty()) return "Not a genome: the file is empty";
+  if (bytes.size() > kGenomeFileMaxBytes) return TooLarge();
+  if (!bytes.starts_with(kGenomeMagic)) return "Not a genome: the file does not start with \"dna3\"";
+  return {};
+}
+
+// The genes of bytes that Refusal let through; the genome keeps the bytes.
+Genome GenesOf(std::string bytes) {
   Genome genome;
-  for (size_t at = NextMarker(bytes, kGenomeMagic.size()); at != std::string_view::npos;) {
-    if (bytes.substr(at, 4) == kGenomeEndMarker) break;
+  genome.Bytes = std::move(bytes);
+  const std::string_view view = genome.Bytes;
+  for (size_t at = NextMarker(view, kGenomeMagic.size()); at != std::string_view::npos;) {
+    if (view.substr(at, 4) == kGenomeEndMarker) break;
     const size_t header = at + kGeneMarker.size();
-    if (bytes.size() - header < kGeneHeaderBytes) break;  // a header cut short ends the genome
-    auto byte = [&](size_t i) { return static_cast<uint8_t>(bytes[header + i]); };
+    if (view.size() - header < kGeneHeaderBytes) break;  // a header cut short ends the genome
+    auto byte = [&](size_t i) { return static_cast<uint8_t>(view[header + i]); };
     Gene gene;
-    gene.Offset = at;
-    gene.Type = WrapCodon(byte(0), 0, 3);
-    gene.Subtype = gene.Type == kGeneTypeCreature ? WrapCodon(byte(1), 0, 8) : byte(1);
+    gene.Offset = static_cast<uint32_t>(at);
+    gene.Type = static_cast<uint8_t>(WrapCodon(byte(0), 0, 3));
+    gene.Subtype = gene.Type == kGeneTypeCreature ? static_cast<uint8_t>(WrapCodon(byte(1), 0, 8)) : byte(1);
     gene.Id = byte(2);
     gene.Generation = byte(3);
     gene.SwitchOnStage = byte(4);
     gene.Flags = byte(5);
     gene.Mutability = byte(6);
-    gene.Variant = WrapCodon(byte(7), 0, 8);
+    gene.Variant = static_cast<uint8_t>(WrapCodon(byte(7), 0, 8));
     const size_t payload = header + kGeneHeaderBytes;
     if (const std::optional<size_t> size = GenePayloadSize(gene.Type, gene.Subtype)) {
-      gene.Payload = std::string(bytes.substr(payload, *size));
-      gene.Complete = gene.Payload.size() == *size;
+      const size_t held = std::min(*size, view.size() - payload);
+      gene.PayloadSize = static_cast<uint16_t>(held);
+      gene.Complete = held == *size;
     }
-    genome.Genes.push_back(std::move(gene));
+    genome.Genes.push_back(gene);
     // The next marker is looked for right after this header, through the payload.
-    at = NextMarker(bytes, payload);
+    at = NextMarker(view, payload);
   }
-  result.genome = std::move(genome);
+  // The genes stay as long as the genome is open: no room beyond them.
+  genome.Genes.shrink_to_fit();
+  return genome;
+}
+
+GenomeReadResult GenomeOf(std::string bytes) {
+  GenomeReadResult result;
+  result.error = Refusal(bytes);
+  if (result.error.empty()) result.genome = GenesOf(std::move(bytes));
+  return result;
+}
+
+}  // namespace
+
+GenomeReadResult GenomeFromBytes(std::string_view bytes) {
+  GenomeReadResult result;
+  result.error = Refusal(bytes);
+  if (result.error.empty()) result.genome = GenesOf(std::string(bytes));
   return result;
 }
 
@@ -127,7 +155,7 @@ GenomeReadResult ReadGenomeFile(const std::filesystem::path& file) {
     filled += *read;
   }
   bytes.resize(filled);
-  return GenomeFromBytes(bytes);
+  return GenomeOf(std::move(bytes));
 }
 
 }  // namespace kav

@@ -35,29 +35,41 @@ inline constexpr uint8_t kGeneMaleOnly = 8;
 inline constexpr uint8_t kGeneFemaleOnly = 16;
 inline constexpr uint8_t kGeneDormant = 32;
 
+// One gene as the game sees it: where it stands and its header. Its payload is not copied; the
+// genome it belongs to gives it (Genome::Payload).
 struct Gene {
-  size_t Offset = 0;  // where its "gene" marker starts in the file
+  uint32_t Offset = 0;  // where its "gene" marker starts in the genome's bytes (at most 4 MiB)
   // The header as the game compares it: type wrapped to 0..3, a creature gene's subtype to 0..8
   // (other subtypes as stored), the variant to 0..8; the rest as stored.
-  int Type = 0;
-  int Subtype = 0;
-  int Id = 0;
-  int Generation = 0;
-  int SwitchOnStage = 0;
+  uint8_t Type = 0;
+  uint8_t Subtype = 0;
+  uint8_t Id = 0;
+  uint8_t Generation = 0;
+  uint8_t SwitchOnStage = 0;
   uint8_t Flags = 0;
-  int Mutability = 0;
-  int Variant = 0;
+  uint8_t Mutability = 0;
+  uint8_t Variant = 0;
   // The payload bytes of a gene of a known kind: as many as that kind has, fewer when the file
-  // ends first. Empty for a kind of no known size.
-  std::string Payload;
+  // ends first. 0 for a kind of no known size.
+  uint16_t PayloadSize = 0;
   // The payload holds every byte of its kind (false for a gene cut short by the end of the file,
   // and for a kind of no known size).
   bool Complete = false;
+  // Where the payload starts: right after the marker and the header.
+  size_t PayloadOffset() const { return size_t{Offset} + kGeneMarker.size() + kGeneHeaderBytes; }
   bool operator==(const Gene&) const = default;
 };
 
+// A genome: the file's bytes, read once, and its genes, which point into them. A payload overlaps
+// the genes after it as often as not (the game finds the next gene right after a header), so the
+// bytes are kept once and not copied gene by gene.
 struct Genome {
+  std::string Bytes;
   std::vector<Gene> Genes;  // in file order
+  // The payload bytes of one of this genome's genes (empty for a gene of no known size).
+  std::string_view Payload(const Gene& gene) const;
+  // What the genome holds in memory, itself and its two buffers, in bytes.
+  size_t BytesHeld() const;
   bool operator==(const Genome&) const = default;
 };
 
@@ -74,7 +86,7 @@ struct GenomeReadResult {
   std::string error;  // one line; empty when the genome was read
 };
 
-// The genes of a genome file's bytes.
+// The genes of a genome file's bytes (which the genome keeps a copy of).
 GenomeReadResult GenomeFromBytes(std::string_view bytes);
 // Reads a genome file (its name found without regard to case).
 GenomeReadResult ReadGenomeFile(const std::filesystem::path& file);

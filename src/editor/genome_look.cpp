@@ -1,5 +1,6 @@
 #include "editor/genome_look.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -22,56 +23,30 @@ const std::array<std::vector<int>, 6> kRegionParts = {{
     {kHair},                   // hair
 }};
 
-uint8_t PayloadByte(const Gene& gene, size_t i) { return static_cast<uint8_t>(gene.Payload[i]); }
-
-bool IsCreatureGene(const Gene& gene, int subtype) {
-  return gene.Type == kGeneTypeCreature && gene.Subtype == subtype && gene.Complete;
+uint8_t PayloadByte(const Genome& genome, const Gene& gene, size_t i) {
+  return static_cast<uint8_t>(genome.Payload(gene)[i]);
 }
 
-// The expressed genes of one kind at one stage, in file order.
-std::vector<const Gene*> Expressed(const Genome& genome, int subtype, int stage, Sex sex, int variant) {
-  std::vector<const Gene*> genes;
-  for (const Gene& gene : genome.Genes) {
-    if (IsCreatureGene(gene, subtype) && GeneExpressed(gene, stage, sex, variant)) genes.push_back(&gene);
-  }
-  return genes;
-}
+// What one stage's expressed genus and appearance genes do to the breeds. Each genus gene of the
+// stage, in file order, sets every part's genus and then applies all the stage's appearance genes,
+// in file order. Each such turn sets every part's genus and the same regions to the same breeds,
+// so a turn repeats the one before it except for the genus: the last genus gene decides, and one
+// turn gives the look. Within a turn the regions' parts do not overlap, so of each region only its
+// last appearance gene counts.
+struct StageBreeds {
+  std::optional<int> genus;                         // of the last expressed genus gene
+  std::array<std::optional<PartBreed>, 6> regions;  // of the last expressed appearance gene of each region
+};
 
-void ApplyBreedStage(const Genome& genome, int stage, Sex sex, int variant, std::array<PartBreed, kPartCount>& parts) {
-  const std::vector<const Gene*> appearance = Expressed(genome, kGeneAppearance, stage, sex, variant);
-  for (const Gene* genus : Expressed(genome, kGeneGenus, stage, sex, variant)) {
-    const int value = WrapCodon(PayloadByte(*genus, 0), 0, 3);
-    for (PartBreed& part : parts) part.Genus = value;
-    bool hair = false, tail = false;
-    for (const Gene* gene : appearance) {
-      const int region = WrapCodon(PayloadByte(*gene, 0), 0, 5);
-      const PartBreed breed{WrapCodon(PayloadByte(*gene, 1), 0, 25), WrapCodon(PayloadByte(*gene, 2), 0, 4)};
-      for (int part : kRegionParts[region]) parts[part] = breed;
-      hair = hair || region == kRegionHair;
-      tail = tail || region == kRegionTail;
-    }
-    if (!hair) parts[kHair] = parts[kHead];
-    if (!tail) parts[kTailRoot] = parts[kTailTip] = parts[kHead];
+void ApplyBreedStage(const StageBreeds& stage, std::array<PartBreed, kPartCount>& parts) {
+  if (!stage.genus) return;
+  for (PartBreed& part : parts) part.Genus = *stage.genus;
+  for (size_t region = 0; region < stage.regions.size(); ++region) {
+    if (!stage.regions[region]) continue;
+    for (int part : kRegionParts[region]) parts[part] = *stage.regions[region];
   }
-}
-
-GenomeTintColours ColoursAt(const Genome& genome, int stage, Sex sex, int variant) {
-  GenomeTintColours colours;
-  int32_t sums[3] = {0, 0, 0}, counts[3] = {0, 0, 0};
-  for (const Gene* gene : Expressed(genome, kGenePigment, stage, sex, variant)) {
-    const int channel = WrapCodon(PayloadByte(*gene, 0), 0, 2);
-    sums[channel] += PayloadByte(*gene, 1);
-    ++counts[channel];
-  }
-  int32_t* channels[3] = {&colours.Red, &colours.Green, &colours.Blue};
-  for (int c = 0; c < 3; ++c) {
-    if (counts[c] > 0) *channels[c] = sums[c] / counts[c];
-  }
-  for (const Gene* gene : Expressed(genome, kGenePigmentBleed, stage, sex, variant)) {
-    colours.Rotation = (colours.Rotation + PayloadByte(*gene, 0)) / 2;
-    colours.Swap = (colours.Swap + PayloadByte(*gene, 1)) / 2;
-  }
-  return colours;
+  if (!stage.regions[kRegionHair]) parts[kHair] = parts[kHead];
+  if (!stage.regions[kRegionTail]) parts[kTailRoot] = parts[kTailTip] = parts[kHead];
 }
 
 Sex OtherSex(Sex sex) { return sex == Sex::Male ? Sex::Female : Sex::Male; }
@@ -95,8 +70,44 @@ std::string BreedKey(int variant, int digit) {
 
 GenomeLook LookOfGenome(const Genome& genome, Sex sex, int stage, int variant) {
   GenomeLook look;
-  for (int k = 0; k <= stage; ++k) ApplyBreedStage(genome, k, sex, variant, look.Parts);
-  look.Colours = ColoursAt(genome, stage, sex, variant);
+  // One pass over the genes: the breed genes of every stage up to `stage` (no gene switches on
+  // after 255), and the colours of `stage`.
+  std::vector<StageBreeds> stages(static_cast<size_t>(std::clamp(stage, -1, 255) + 1));
+  int32_t sums[3] = {0, 0, 0}, counts[3] = {0, 0, 0};
+  GenomeTintColours& colours = look.Colours;
+  for (const Gene& gene : genome.Genes) {
+    if (gene.Type != kGeneTypeCreature || !gene.Complete || gene.SwitchOnStage >= stages.size()) continue;
+    const int at = gene.SwitchOnStage;
+    const bool colour = gene.Subtype == kGenePigment || gene.Subtype == kGenePigmentBleed;
+    const bool breed = gene.Subtype == kGeneGenus || gene.Subtype == kGeneAppearance;
+    if (!(breed || (colour && at == stage)) || !GeneExpressed(gene, at, sex, variant)) continue;
+    switch (gene.Subtype) {
+      case kGeneGenus:
+        stages[at].genus = WrapCodon(PayloadByte(genome, gene, 0), 0, 3);
+        break;
+      case kGeneAppearance:
+        stages[at].regions[WrapCodon(PayloadByte(genome, gene, 0), 0, 5)] =
+            PartBreed{WrapCodon(PayloadByte(genome, gene, 1), 0, 25), WrapCodon(PayloadByte(genome, gene, 2), 0, 4)};
+        break;
+      case kGenePigment: {
+        const int channel = WrapCodon(PayloadByte(genome, gene, 0), 0, 2);
+        sums[channel] += PayloadByte(genome, gene, 1);
+        ++counts[channel];
+        break;
+      }
+      case kGenePigmentBleed:  // in file order, each halving the way from the value so far
+        colours.Rotation = (colours.Rotation + PayloadByte(genome, gene, 0)) / 2;
+        colours.Swap = (colours.Swap + PayloadByte(genome, gene, 1)) / 2;
+        break;
+      default:
+        break;
+    }
+  }
+  for (const StageBreeds& breeds : stages) ApplyBreedStage(breeds, look.Parts);
+  int32_t* channels[3] = {&colours.Red, &colours.Green, &colours.Blue};
+  for (int c = 0; c < 3; ++c) {
+    if (counts[c] > 0) *channels[c] = sums[c] / counts[c];
+  }
   return look;
 }
 

@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/genome_builder.h"
@@ -30,7 +32,8 @@ std::vector<Seen> GenesOf(const std::string& bytes) {
   std::vector<Seen> seen;
   if (!read.genome) return seen;
   for (const Gene& gene : read.genome->Genes) {
-    seen.push_back({gene.Type, gene.Subtype, gene.SwitchOnStage, gene.Flags, gene.Variant, gene.Payload, gene.Complete});
+    seen.push_back({gene.Type, gene.Subtype, gene.SwitchOnStage, gene.Flags, gene.Variant,
+                    std::string(read.genome->Payload(gene)), gene.Complete});
   }
   return seen;
 }
@@ -52,24 +55,25 @@ TEST(GenomeFileTest, GenesComeInFileOrderWithTheirHeadersAndPayloads) {
                                 .Bytes();
   const GenomeReadResult read = GenomeFromBytes(bytes);
   ASSERT_TRUE(read.genome) << read.error;
-  const std::vector<Gene>& genes = read.genome->Genes;
+  const Genome& genome = *read.genome;
+  const std::vector<Gene>& genes = genome.Genes;
   ASSERT_EQ(genes.size(), 5u);
   EXPECT_EQ(genes[0].Offset, 4u);
-  EXPECT_EQ(genes[0].Payload.size(), 65u);
-  EXPECT_EQ(genes[0].Payload[0], 2);
-  EXPECT_EQ(genes[0].Payload.substr(1, 6), "Mother");
+  EXPECT_EQ(genome.Payload(genes[0]).size(), 65u);
+  EXPECT_EQ(genome.Payload(genes[0])[0], 2);
+  EXPECT_EQ(genome.Payload(genes[0]).substr(1, 6), "Mother");
   EXPECT_EQ(genes[0].Id, 7);
   EXPECT_EQ(genes[0].Generation, 1);
   EXPECT_EQ(genes[0].Mutability, 128);
   EXPECT_EQ(genes[1].Offset, 4u + 12 + 65);
   EXPECT_EQ((Seen{genes[1].Type, genes[1].Subtype, genes[1].SwitchOnStage, genes[1].Flags, genes[1].Variant,
-                  genes[1].Payload, genes[1].Complete}),
+                  std::string(genome.Payload(genes[1])), genes[1].Complete}),
             (Seen{2, 2, 0, kGeneFemaleOnly, 0, Bytes({1, 3, 2}), true}));
   EXPECT_EQ((Seen{genes[2].Type, genes[2].Subtype, genes[2].SwitchOnStage, genes[2].Flags, genes[2].Variant,
-                  genes[2].Payload, genes[2].Complete}),
+                  std::string(genome.Payload(genes[2])), genes[2].Complete}),
             (Seen{2, 6, 4, kGeneDormant, 3, Bytes({0, 200}), true}));
-  EXPECT_EQ(genes[3].Payload, Bytes({64, 191}));
-  EXPECT_EQ(genes[4].Payload.size(), 256u) << "the half-lives gene is read whole";
+  EXPECT_EQ(genome.Payload(genes[3]), Bytes({64, 191}));
+  EXPECT_EQ(genome.Payload(genes[4]).size(), 256u) << "the half-lives gene is read whole";
 }
 
 // The game's reading: markers found by scanning, header values wrapped, stray bytes passed over.
@@ -110,6 +114,33 @@ TEST(GenomeFileTest, ReadsWhatTheGameReads) {
   for (const Case& c : cases) {
     EXPECT_EQ(GenesOf(c.bytes), c.genes) << c.name;
   }
+}
+
+// A genome as large as the program reads, whose every gene's payload overlaps the genes after it:
+// the genome keeps the file's bytes once and each gene in 16 bytes, where a copy of each gene's
+// payload made it hold 15 times the file.
+TEST(GenomeFileTest, AGenomeHoldsItsBytesOnceAndNoCopyOfAPayload) {
+  const std::string bytes = kavtest::LargestOverlappingGenome().Bytes();
+  ASSERT_LE(bytes.size(), kGenomeFileMaxBytes);
+  const GenomeReadResult read = GenomeFromBytes(bytes);
+  ASSERT_TRUE(read.genome) << read.error;
+  const Genome& genome = *read.genome;
+  ASSERT_EQ(genome.Genes.size(), (bytes.size() - 8) / 12);
+  EXPECT_LE(sizeof(Gene), 16u);
+  EXPECT_LE(genome.BytesHeld(), bytes.size() + genome.Genes.size() * 16 + 4096);
+  EXPECT_LT(genome.BytesHeld(), bytes.size() * 5 / 2);
+  // Every gene is where its marker is, and its payload is the bytes after its header.
+  for (size_t i = 0; i < genome.Genes.size(); i += 997) {
+    const Gene& gene = genome.Genes[i];
+    ASSERT_EQ(gene.Offset, 4 + 12 * i);
+    const std::optional<size_t> size = GenePayloadSize(gene.Type, gene.Subtype);
+    ASSERT_TRUE(size) << i;
+    EXPECT_EQ(genome.Payload(gene), std::string_view(bytes).substr(gene.Offset + 12, *size)) << i;
+  }
+  // The last genes run into the end of the file: their payloads are cut short.
+  const Gene& last = genome.Genes.back();
+  EXPECT_EQ(genome.Payload(last), std::string_view(bytes).substr(last.Offset + 12)) << "the end marker and no more";
+  EXPECT_FALSE(last.Complete);
 }
 
 TEST(GenomeFileTest, CodonsWrapIntoTheirRanges) {
@@ -157,7 +188,7 @@ TEST(GenomeFileTest, TheFileNameIsFoundWithoutRegardToCase) {
   const GenomeReadResult read = ReadGenomeFile(dir.path() / "genetics" / "norn.bengal46.gen");
   ASSERT_TRUE(read.genome) << read.error;
   ASSERT_EQ(read.genome->Genes.size(), 1u);
-  EXPECT_EQ(read.genome->Genes[0].Payload[0], 1);
+  EXPECT_EQ(read.genome->Payload(read.genome->Genes[0])[0], 1);
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -139,6 +142,115 @@ TEST(GenomeLookTest, BreedsOfTheParts) {
       {"a gene cut short by the end of the file counts for nothing",
        GenomeBuilder().Genus(0).Gene(2, 2, std::string("\x01\x01", 2)), Sex::Male, 0, 1, Breeds("A0"), kNeutral},
   });
+}
+
+// Several genus genes of one stage among its appearance genes: each genus gene in turn sets every
+// part's genus and applies all the appearance genes of the stage, so the last genus gene decides
+// the genus and every appearance gene counts, before and after it alike.
+TEST(GenomeLookTest, GenusGenesAmongAppearanceGenes) {
+  std::map<int, std::string> headAndBody = HeadParts("D0");
+  headAndBody[0] = "C1";
+  for (int leg : {2, 3, 7, 8, 11, 12}) headAndBody[leg] = "E4";
+  std::map<int, std::string> femaleOnly = HeadParts("B1");
+  femaleOnly[0] = "C1";
+  std::map<int, std::string> grownUp = HeadParts("C3");
+  grownUp[0] = "D3";
+  const GenomeBuilder notForMales =
+      GenomeBuilder().Genus(1).Appearance(1, 2, 1).Genus(3, {.flags = kGeneFemaleOnly}).Appearance(0, 1, 1).End();
+  const GenomeBuilder twoStages = GenomeBuilder()
+                                      .Genus(1)
+                                      .Appearance(0, 2, 1)
+                                      .Genus(2)
+                                      .Genus(3, {.stage = 1})
+                                      .Appearance(1, 3, 3, {.stage = 1})
+                                      .Genus(0, {.stage = 1, .flags = kGeneDormant})
+                                      .End();
+  Check({
+      {"the last genus gene wins; appearance genes before, between and after the genus genes all count",
+       GenomeBuilder().Appearance(1, 2, 1).Genus(2).Appearance(0, 3, 0).Genus(1).Appearance(2, 4, 4).End(), Sex::Male,
+       0, 1, Breeds("A1", headAndBody), kNeutral},
+      {"appearance genes all before the genus genes",
+       GenomeBuilder().Appearance(0, 1, 2).Appearance(5, 2, 3).Genus(0).Genus(3).End(), Sex::Male, 0, 1,
+       Breeds("A3", {{1, "B2"}, {14, "B2"}, {15, "B2"}, {6, "B2"}, {13, "B2"}, {16, "C3"}}), kNeutral},
+      {"the later gene of a region wins whichever genus gene stands between them",
+       GenomeBuilder().Genus(1).Appearance(3, 1, 0).Genus(2).Appearance(3, 5, 2).Genus(4).End(), Sex::Male, 0, 1,
+       Breeds("A0", {{4, "F2"}, {5, "F2"}, {9, "F2"}, {10, "F2"}}), kNeutral},
+      {"a last genus gene not expressed in this sex does not count", notForMales, Sex::Male, 0, 1,
+       Breeds("A1", femaleOnly), kNeutral},
+      {"the same genome in the sex it is expressed in", notForMales, Sex::Female, 0, 1,
+       Breeds("A3", {{0, "C1"}, {1, "B1"}, {14, "B1"}, {15, "B1"}, {6, "B1"}, {13, "B1"}, {16, "B1"}}), kNeutral},
+      {"a dormant hair gene between genus genes leaves the hair to the head",
+       GenomeBuilder().Genus(0).Appearance(5, 3, 1, {.flags = kGeneDormant}).Appearance(0, 1, 1).Genus(2).End(),
+       Sex::Male, 0, 1, Breeds("A2", HeadParts("B1")), kNeutral},
+      {"each stage's last genus gene, the variants carried over", twoStages, Sex::Female, 1, 1,
+       Breeds("A3", grownUp), kNeutral},
+      {"the first stage alone", twoStages, Sex::Female, 0, 1, Breeds("A2", HeadParts("C1")), kNeutral},
+      {"a last genus gene cut short by the end of the file counts for nothing",
+       GenomeBuilder().Genus(1).Appearance(1, 1, 1).Genus(2).Gene(2, 1, "\x03"), Sex::Male, 0, 1,
+       Breeds("A2", {{0, "B1"}}), kNeutral},
+  });
+}
+
+// The breeds by the game's rule taken word for word, genus gene by genus gene: at each stage from 0
+// to `stage`, every expressed genus gene in file order sets the genus of all parts and then applies
+// every expressed appearance gene of the stage in file order, the hair and the tail following the
+// head where none of them is theirs.
+std::array<PartBreed, kPartCount> BreedsGeneByGene(const Genome& genome, Sex sex, int stage, int variant) {
+  const std::vector<std::vector<int>> regions = {{1, 14, 15}, {0}, {2, 3, 7, 8, 11, 12}, {4, 5, 9, 10}, {6, 13}, {16}};
+  auto expressed = [&](const Gene& gene, int subtype, int k) {
+    return gene.Type == kGeneTypeCreature && gene.Subtype == subtype && gene.Complete &&
+           GeneExpressed(gene, k, sex, variant);
+  };
+  auto byte = [&](const Gene& gene, size_t i) { return static_cast<uint8_t>(genome.Payload(gene)[i]); };
+  std::array<PartBreed, kPartCount> parts{};
+  for (int k = 0; k <= stage; ++k) {
+    for (const Gene& genus : genome.Genes) {
+      if (!expressed(genus, kGeneGenus, k)) continue;
+      for (PartBreed& part : parts) part.Genus = WrapCodon(byte(genus, 0), 0, 3);
+      bool hair = false, tail = false;
+      for (const Gene& gene : genome.Genes) {
+        if (!expressed(gene, kGeneAppearance, k)) continue;
+        const int region = WrapCodon(byte(gene, 0), 0, 5);
+        for (int part : regions[region]) parts[part] = {WrapCodon(byte(gene, 1), 0, 25), WrapCodon(byte(gene, 2), 0, 4)};
+        hair = hair || region == 5;
+        tail = tail || region == 4;
+      }
+      if (!hair) parts[16] = parts[1];
+      if (!tail) parts[6] = parts[13] = parts[1];
+    }
+  }
+  return parts;
+}
+
+// Genomes of a dozen genus and appearance genes in every order, of several stages, sex links and
+// variants, some with odd codons and a gene cut short at the end: the look is the look gene by gene.
+TEST(GenomeLookTest, BreedsAreThoseOfTheRuleGeneByGene) {
+  std::mt19937 random(20240611);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  const int flags[] = {0, 0, 0, kGeneMaleOnly, kGeneFemaleOnly, kGeneMaleOnly | kGeneFemaleOnly, kGeneDormant};
+  for (int n = 0; n < 400; ++n) {
+    GenomeBuilder builder;
+    const int genes = pick(0, 14);
+    for (int g = 0; g < genes; ++g) {
+      const GeneOptions options{.stage = pick(0, 3), .flags = flags[pick(0, 6)], .variant = pick(0, 5) < 4 ? 0 : pick(1, 2)};
+      if (pick(0, 2) == 0) {
+        builder.Genus(pick(0, 5), options);
+      } else {
+        builder.Appearance(pick(0, 7), pick(0, 27), pick(0, 6), options);
+      }
+    }
+    if (pick(0, 4) == 0) builder.Gene(2, pick(1, 2), std::string(1, static_cast<char>(pick(0, 3))));
+    const Genome genome = Read(builder);
+    for (Sex sex : {Sex::Male, Sex::Female}) {
+      for (int stage = 0; stage <= 4; ++stage) {
+        for (int variant : {1, 2}) {
+          const GenomeLook geneByGene{BreedsGeneByGene(genome, sex, stage, variant), {}};
+          ASSERT_EQ(BreedsOf(LookOfGenome(genome, sex, stage, variant)), BreedsOf(geneByGene))
+              << "genome " << n << ", " << SexName(sex) << ", stage " << stage << ", variant " << variant;
+        }
+      }
+    }
+  }
 }
 
 TEST(GenomeLookTest, ColoursOfTheCreature) {

@@ -46,6 +46,30 @@ GenomeBuilder& GenomeBuilder::Raw(const std::string& bytes) {
 
 GenomeBuilder& GenomeBuilder::End() { return Raw("gend"); }
 
+GenomeBuilder& GenomeBuilder::OverlappingGenes(size_t count) {
+  // type, subtype: in a turn of twelve genus twice and appearance three times
+  static constexpr int kKinds[][2] = {{2, 1}, {2, 2}, {1, 3}, {2, 2}, {2, 6}, {0, 0}, {2, 1}, {2, 2}, {2, 7}, {0, 2},
+                                      {2, 3}, {3, 0}};
+  static constexpr int kFlags[] = {0, 8, 16, 0, 8, 16, 32};
+  constexpr size_t kinds = sizeof kKinds / sizeof kKinds[0], flags = sizeof kFlags / sizeof kFlags[0];
+  bytes_.reserve(bytes_.size() + count * 12 + 4);
+  for (size_t i = 0; i < count; ++i) {
+    const int* kind = kKinds[i % kinds];
+    // Six genes in seven at birth, the seventh at the stages 0..6 in turn (7 and 12 share no
+    // factor, so each kind comes at each stage).
+    const int stage = i % 7 == 0 ? static_cast<int>((i / 7) % 7) : 0;
+    Gene(kind[0], kind[1], "", {.stage = stage, .flags = kFlags[(i / kinds) % flags]});
+  }
+  return *this;
+}
+
+GenomeBuilder LargestOverlappingGenome() {
+  constexpr size_t kBytes = size_t{4} << 20;
+  GenomeBuilder genome;
+  genome.OverlappingGenes((kBytes - 4 - 4) / 12).End();
+  return genome;
+}
+
 std::filesystem::path GenomeBuilder::Write(const std::filesystem::path& file) const {
   std::filesystem::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary) << bytes_;

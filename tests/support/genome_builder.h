@@ -3,6 +3,7 @@
 // byte without the program's reader, plus whatever stray bytes a test wants between them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -35,6 +36,13 @@ class GenomeBuilder {
   GenomeBuilder& Raw(const std::string& bytes);
   // The end marker "gend".
   GenomeBuilder& End();
+  // `count` genes written back to back without payloads, so that each gene's payload is the bytes
+  // of the genes after it (the game reads them so): 12 bytes a gene. They take turns through the
+  // kinds that make the look (genus, appearance, pigment, bleed) and others (half-lives, brain
+  // lobe, brain tract, pose, organ); most switch on at birth, as in a genome of the game, the
+  // others at every later stage; their flags take turns through no sex link, male only, female
+  // only and dormant.
+  GenomeBuilder& OverlappingGenes(size_t count);
 
   const std::string& Bytes() const { return bytes_; }
   // Writes the bytes to `file` and gives it back.
@@ -43,5 +51,9 @@ class GenomeBuilder {
  private:
   std::string bytes_;
 };
+
+// A genome as large as the program reads (4 MiB): "dna3", 349,524 overlapping genes
+// (OverlappingGenes) and the end marker.
+GenomeBuilder LargestOverlappingGenome();
 
 }  // namespace kavtest
