@@ -1,5 +1,5 @@
-// Writes small valid attachment caches (an index file and two values files) into the folder given
-// as the first argument.
+// Writes small valid attachment caches (an index file, two values files and two lists of named
+// files) into the folder given as the first argument.
 #include "seed_folder.h"
 #include <cstdio>
 #include <filesystem>
@@ -32,5 +32,11 @@ int main(int argc, char** argv) {
   small.Redim(1, 2, 0, 1);
   small.Set(1, 2, 0, 1, 300);
   write("small_ATTs.DAT", *kav::ATTsBytes(small));
+
+  write("ATTFailures.DAT", kav::ATTFailuresBytes({{"/games/Creatures 3/Body Data/a04a.att",
+                                                    "is damaged: line 1 holds \"The\", which is no number"},
+                                                   {"/games/Creatures 3/Body Data/b04a.att",
+                                                    "could not be read (NewLoadATT: Error 6:Overflow)"}}));
+  write("empty_ATTFailures.DAT", kav::ATTFailuresBytes({}));
   return 0;
 }

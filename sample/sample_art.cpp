@@ -471,7 +471,8 @@ Sketch EarSketch(const Look& look, Facing facing, int pose, bool leftEar) {
                                     leftEar ? 1.0 : -1.0);
   const double size = (s.ember ? 0.95 : 0.6) * s.headRx * look.head;
   Sketch sketch;
-  sketch.points = {QPoint(0, 0)};
+  // Point 0 where the ear hangs, point 1 in its middle (nothing hangs there).
+  sketch.points = {QPoint(0, 0), Rounded(Up(lean) * (0.45 * size))};
   sketch.draw = [=, &look](QPainter& p, int) {
     const QPointF up = Up(lean);
     QPainterPath outer, inner;
@@ -498,7 +499,8 @@ Sketch HairSketch(const Look& look, Facing facing, int pose) {
   const double lean = HeadChildLean(facing, pose, -15, 0) + (facing == Facing::Right ? 0 : 4 * (pose - 1.5));
   const double size = 0.75 * s.headRx * look.head;
   Sketch sketch;
-  sketch.points = {QPoint(0, 0)};
+  // Point 0 where the tuft hangs, point 1 in its middle (nothing hangs there).
+  sketch.points = {QPoint(0, 0), Rounded(Up(lean) * (0.45 * size))};
   sketch.draw = [=, &look](QPainter& p, int state) {
     const QPointF up = Up(lean), across = Normal(up);
     auto at = [&](double along, double side) { return up * (along * size) + across * (side * size); };
@@ -533,29 +535,29 @@ Sketch HairSketch(const Look& look, Facing facing, int pose) {
 
 // ---------------------------------------------------------------------------------------------
 // Limbs: tapered segments from the joint they hang on (point 0) to the joint of their child
-// (point 1), turned by the pose.
+// (point 1), turned by the pose. A limb that ends a chain (a radius, the tail tip) has its point 1
+// there too, where nothing hangs, as the game's files give every part but the head and body two.
 
 struct Limb {
   double length, r0, r1;
   std::array<double, 4> angle;  // side view: degrees from straight down toward the front
   double spread;                // front and back views: degrees away from the body's middle
   double side;                  // 1 for the creature's left, -1 for its right
-  bool endsChain;               // no child: one point only
   enum End { kPlain, kHand, kTuft } end;
 };
 
 Limb LimbOf(int part) {
   switch (part) {
-    case kLeftThigh: return {17, 7, 5.5, {40, 15, -10, -30}, 6, 1, false, Limb::kPlain};
-    case kRightThigh: return {17, 7, 5.5, {40, 15, -10, -30}, 6, -1, false, Limb::kPlain};
-    case kLeftShin: return {17, 5.5, 4.5, {25, 0, -20, -45}, 4, 1, false, Limb::kPlain};
-    case kRightShin: return {17, 5.5, 4.5, {25, 0, -20, -45}, 4, -1, false, Limb::kPlain};
-    case kLeftHumerus: return {14, 5, 4, {120, 70, 25, -20}, 22, 1, false, Limb::kPlain};
-    case kRightHumerus: return {14, 5, 4, {120, 70, 25, -20}, 22, -1, false, Limb::kPlain};
-    case kLeftRadius: return {14, 4, 3.5, {135, 85, 40, -10}, 14, 1, true, Limb::kHand};
-    case kRightRadius: return {14, 4, 3.5, {135, 85, 40, -10}, 14, -1, true, Limb::kHand};
-    case kTailRoot: return {14, 4.5, 3.5, {-60, -95, -125, -150}, 0, 1, false, Limb::kPlain};
-    default: return {13, 3.5, 2.2, {-70, -110, -140, -165}, 0, 1, true, Limb::kTuft};  // tail tip
+    case kLeftThigh: return {17, 7, 5.5, {40, 15, -10, -30}, 6, 1, Limb::kPlain};
+    case kRightThigh: return {17, 7, 5.5, {40, 15, -10, -30}, 6, -1, Limb::kPlain};
+    case kLeftShin: return {17, 5.5, 4.5, {25, 0, -20, -45}, 4, 1, Limb::kPlain};
+    case kRightShin: return {17, 5.5, 4.5, {25, 0, -20, -45}, 4, -1, Limb::kPlain};
+    case kLeftHumerus: return {14, 5, 4, {120, 70, 25, -20}, 22, 1, Limb::kPlain};
+    case kRightHumerus: return {14, 5, 4, {120, 70, 25, -20}, 22, -1, Limb::kPlain};
+    case kLeftRadius: return {14, 4, 3.5, {135, 85, 40, -10}, 14, 1, Limb::kHand};
+    case kRightRadius: return {14, 4, 3.5, {135, 85, 40, -10}, 14, -1, Limb::kHand};
+    case kTailRoot: return {14, 4.5, 3.5, {-60, -95, -125, -150}, 0, 1, Limb::kPlain};
+    default: return {13, 3.5, 2.2, {-70, -110, -140, -165}, 0, 1, Limb::kTuft};  // tail tip
   }
 }
 
@@ -585,8 +587,7 @@ Sketch LimbSketch(const Look& look, Facing facing, int pose, int part) {
   }
   Sketch sketch;
   const QPoint end = Rounded(reach);
-  sketch.points = {QPoint(0, 0)};
-  if (!limb.endsChain) sketch.points.push_back(end);
+  sketch.points = {QPoint(0, 0), end};
   sketch.draw = [=, &look](QPainter& p, int) {
     const QPointF a(0, 0), b(end);
     QPainterPath shape = Tapered(a, b, r0, r1);
@@ -603,7 +604,8 @@ Sketch LimbSketch(const Look& look, Facing facing, int pose, int part) {
   return sketch;
 }
 
-// The feet: from the ankle (point 0) forward along the ground, the toes lifted or lowered by the pose.
+// The feet: from the ankle (point 0) forward along the ground to the toes (point 1), lifted or
+// lowered by the pose.
 constexpr std::array<double, 4> kFootTilt{-30, -10, 10, 30};
 
 Sketch FootSketch(const Look& look, Facing facing, int pose, bool leftFoot) {
@@ -622,7 +624,7 @@ Sketch FootSketch(const Look& look, Facing facing, int pose, bool leftFoot) {
     reach = QPointF(toward * (0.10 + 0.08 * step), 0.10 + 0.12 * step) * length;
   }
   Sketch sketch;
-  sketch.points = {QPoint(0, 0)};
+  sketch.points = {QPoint(0, 0), Rounded(reach)};
   const QPointF end(Rounded(reach));
   const double toe = facing == Facing::Right ? r1 : 1.2 * r1;
   sketch.draw = [=, &look](QPainter& p, int) {

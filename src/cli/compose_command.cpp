@@ -153,15 +153,13 @@ int RunCompose(const ComposeOptions& options, const std::filesystem::path& progr
   if (missing) return Fail(kExitFailed, "compose: " + *missing);
 
   // The attachment tables, read from every attachment file of the installed breeds. A file that is
-  // there but damaged or unreadable is named; the picture is still made.
+  // there but unreadable, too large or damaged (it still loads as far as it reads) is named, one
+  // line each, and fails the run; the picture is still made.
   Context context{state, log, services, logWindow, dataFolder};
   FillATTIndex(state.ATTIndex, -1);
   std::vector<ATTFileFailure> attFailures;
   LoadAllATTs(context, progress, CountHeadATTFiles(context), &attFailures);
-  for (const ATTFileFailure& failure : attFailures) {
-    Fail(kExitFailed, "compose: the attachment file " + failure.Path + " could not be read (" +
-                          ErrorMessage("NewLoadATT", failure.Error, false) + ")");
-  }
+  for (const ATTFileFailure& failure : attFailures) Fail(kExitFailed, "compose: " + ATTFileFailureText(failure));
   NameMissingAttachmentSets(state, options.parts, options.globals.Age);
 
   Canvas canvas;

@@ -182,22 +182,33 @@ void Startup::LoadAttachments(ProgressBar& progress) {
   progress.SetValue(0);
   const int32_t headFiles = CountHeadATTFiles(context);
 
-  const std::filesystem::path dataFolder = options_.programFolder / "data";
-  const std::filesystem::path indexFile = dataFolder / "ATTIndex.DAT";
-  const std::filesystem::path valuesFile = dataFolder / "ATTs.DAT";
-  bool indexLoaded = true, valuesLoaded = true;
+  const std::filesystem::path dataFolder = options_.programFolder / kATTCacheFolder;
+  const std::filesystem::path indexFile = dataFolder / kATTIndexCacheFile;
+  const std::filesystem::path valuesFile = dataFolder / kATTsCacheFile;
+  const std::filesystem::path failuresFile = dataFolder / kATTFailuresCacheFile;
+  std::vector<ATTFileFailure> failures;
+  bool indexLoaded = true, valuesLoaded = true, failuresLoaded = true;
   const bool countUnchanged = headFiles == StoredCount(store_, "ATTFileCount");
   if (countUnchanged) {
     log_.dLog(2, "Using saved ATT data");
     indexLoaded = LoadArray(indexFile, state_.ATTIndex);
     valuesLoaded = LoadArray4D(valuesFile, state_.ATTs);
-    if (!indexLoaded || !valuesLoaded) log_.dLog(1, "Could not load saved ATT data");
+    // The files the read behind the cache named. A cache without them (missing, damaged, or from a
+    // version that did not keep them) is read again like one that cannot be loaded, so that a
+    // damaged attachment file is never passed over in silence.
+    failuresLoaded = LoadATTFailures(failuresFile, failures);
+    if (!indexLoaded || !valuesLoaded || !failuresLoaded) log_.dLog(1, "Could not load saved ATT data");
   }
-  if (countUnchanged && indexLoaded && valuesLoaded) return;
+  if (countUnchanged && indexLoaded && valuesLoaded && failuresLoaded) {
+    LogATTFileFailures(log_, failures);
+    return;
+  }
 
   log_.dLog(2, "Loading ATTs");
   store_.SaveSetting(kPreload, "ATTFileCount", std::to_string(headFiles));
-  LoadAllATTs(context, progress, headFiles);
+  failures.clear();
+  LoadAllATTs(context, progress, headFiles, &failures);
+  LogATTFileFailures(log_, failures);
 
   progress.SetCaption("Saving data");
   progress.SetValue(0);
@@ -205,12 +216,16 @@ void Startup::LoadAttachments(ProgressBar& progress) {
   log_.dLog(2, "Writing ATT data");
   std::error_code ignored;
   std::filesystem::create_directory(dataFolder, ignored);
+  // The failures file goes first and comes back last, after both tables were written: one that is
+  // there always belongs to the tables beside it.
+  std::filesystem::remove(failuresFile, ignored);
   const bool indexSaved = SaveArray(indexFile, state_.ATTIndex);
   progress.SetValue(1);
   const bool valuesSaved = SaveArray4D(valuesFile, state_.ATTs);
+  const bool failuresSaved = indexSaved && valuesSaved && SaveATTFailures(failuresFile, failures);
   progress.SetValue(2);
   services_.ProcessEvents();
-  if (!indexSaved || !valuesSaved) log_.dLog(1, "Could not save ATT data");
+  if (!failuresSaved) log_.dLog(1, "Could not save ATT data");
 }
 
 void Startup::Rescan() {

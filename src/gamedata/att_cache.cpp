@@ -54,6 +54,24 @@ void ElementsToBytes(const int16_t* values, char* bytes, size_t count) {
   }
 }
 
+constexpr std::string_view kFailuresMark = "KavATTF1";
+
+void AppendText(std::string& out, const std::string& text) {
+  AppendInt32(out, static_cast<int32_t>(static_cast<uint32_t>(text.size())));
+  out += text;
+}
+
+// A length-counted text at `at` (which moves past it); false when the bytes left cannot hold it.
+bool ReadText(std::string_view bytes, size_t& at, std::string& text) {
+  if (bytes.size() - at < 4) return false;
+  const auto length = static_cast<uint32_t>(ReadInt32(bytes, at));
+  at += 4;
+  if (bytes.size() - at < length) return false;
+  text.assign(bytes.substr(at, length));
+  at += length;
+  return true;
+}
+
 size_t IndexOffset(int breed, int digit, int age) {
   return 2 * static_cast<size_t>(breed + kBreedLetters * digit + kBreedLetters * kSpeciesDigits * age);
 }
@@ -143,6 +161,32 @@ bool ATTsFromBytes(std::string_view bytes, ATTTable& atts) {
   return true;
 }
 
+std::string ATTFailuresBytes(const std::vector<ATTFileFailure>& failures) {
+  std::string bytes(kFailuresMark);
+  AppendInt32(bytes, static_cast<int32_t>(static_cast<uint32_t>(failures.size())));
+  for (const ATTFileFailure& failure : failures) {
+    AppendText(bytes, failure.Path);
+    AppendText(bytes, failure.Problem);
+  }
+  return bytes;
+}
+
+bool ATTFailuresFromBytes(std::string_view bytes, std::vector<ATTFileFailure>& failures) {
+  if (bytes.size() < kFailuresMark.size() + 4 || bytes.substr(0, kFailuresMark.size()) != kFailuresMark) return false;
+  size_t at = kFailuresMark.size();
+  const auto count = static_cast<uint32_t>(ReadInt32(bytes, at));
+  at += 4;
+  // Each entry takes at least its two lengths: a count the bytes cannot hold allocates nothing.
+  if (count > (bytes.size() - at) / 8) return false;
+  std::vector<ATTFileFailure> read(count);
+  for (ATTFileFailure& failure : read) {
+    if (!ReadText(bytes, at, failure.Path) || !ReadText(bytes, at, failure.Problem)) return false;
+  }
+  if (at != bytes.size()) return false;
+  failures = std::move(read);
+  return true;
+}
+
 bool SaveArray(const std::filesystem::path& file, const ATTIndexTable& index) {
   std::error_code error;
   return WriteFileAtomically(file, ATTIndexBytes(index), error);
@@ -189,6 +233,23 @@ bool LoadArray4D(const std::filesystem::path& file, ATTTable& atts) {
   }
   atts = std::move(fresh);
   return true;
+}
+
+bool SaveATTFailures(const std::filesystem::path& file, const std::vector<ATTFileFailure>& failures) {
+  const std::string bytes = ATTFailuresBytes(failures);
+  if (bytes.size() > kMaxATTFailuresFileBytes) return false;
+  std::error_code error;
+  return WriteFileAtomically(file, bytes, error);
+}
+
+bool LoadATTFailures(const std::filesystem::path& file, std::vector<ATTFileFailure>& failures) {
+  InputFile in(file);
+  if (!in.IsOpen()) return false;
+  std::optional<uint64_t> length = in.Length();
+  if (!length || *length > kMaxATTFailuresFileBytes) return false;
+  std::string bytes(static_cast<size_t>(*length), '\0');
+  if (!in.ReadExactly(bytes.data(), bytes.size())) return false;
+  return ATTFailuresFromBytes(bytes, failures);
 }
 
 }  // namespace kav

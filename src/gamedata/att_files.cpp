@@ -131,25 +131,46 @@ struct FileBytes {
   std::string_view View() const { return {buffer.data(), size}; }
 };
 
-// Reads the whole file `name` (in `folder`, or a full path when `folder` is nullptr).
-// False with the reason on failure.
-bool ReadFileBytes(const platform::Folder* folder, const std::string& name, FileBytes& bytes,
-                   std::error_code& error) {
+// Why ReadFileBytes read nothing.
+enum class ReadFault { Unreadable, TooLarge };
+
+// Reads the whole file `name` (in `folder`, or a full path when `folder` is nullptr), at most
+// kMaxATTFileBytes: a file that says it is larger is refused before a byte is read, and one that
+// holds more than it said (it grew, or tells no size) when one byte more comes after the limit.
+// The buffer never grows past the limit. Nothing on success, else why, with the system's reason
+// in `error` for an unreadable file.
+std::optional<ReadFault> ReadFileBytes(const platform::Folder* folder, const std::string& name, FileBytes& bytes,
+                                       std::error_code& error) {
   bytes.size = 0;
   platform::InputFile file =
       folder ? platform::InputFile::OpenIn(*folder, name, error) : platform::InputFile::Open(PathFromUtf8(name), error);
-  if (!file.IsOpen()) return false;
+  if (!file.IsOpen()) return ReadFault::Unreadable;
+  if (std::optional<uint64_t> length = file.RegularFileSize(); length && *length > kMaxATTFileBytes)
+    return ReadFault::TooLarge;
   for (;;) {
-    if (bytes.size == bytes.buffer.size()) bytes.buffer.resize(bytes.buffer.size() * 2);
+    if (bytes.size == bytes.buffer.size()) {
+      if (bytes.size >= kMaxATTFileBytes) {
+        char beyond = 0;
+        std::optional<size_t> n = file.Read(&beyond, 1, error);
+        if (!n) {
+          bytes.size = 0;
+          return ReadFault::Unreadable;
+        }
+        if (*n == 0) break;
+        bytes.size = 0;
+        return ReadFault::TooLarge;
+      }
+      bytes.buffer.resize(std::min(bytes.buffer.size() * 2, kMaxATTFileBytes));
+    }
     std::optional<size_t> n = file.Read(bytes.buffer.data() + bytes.size, bytes.buffer.size() - bytes.size, error);
     if (!n) {
       bytes.size = 0;
-      return false;
+      return ReadFault::Unreadable;
     }
     if (*n == 0) break;
     bytes.size += *n;
   }
-  return true;
+  return std::nullopt;
 }
 
 // The breed letter index and the species-gender digit of a breed-list entry: the first character
@@ -170,18 +191,20 @@ std::optional<BreedKey> KeyOfTag(const std::string& tag) {
 
 // NewLoadATT once the file is looked up: `name` is the file in `folder` (or its full path when
 // `folder` is nullptr), nullptr when it is missing; `path` is the path as built, for the message
-// about a missing file. The error of a file that was found but failed goes to `failure`.
+// about a missing file. What is wrong with a file that was found (it failed, or it is damaged) goes
+// to `problem`, in the words after the file's path.
 bool LoadATTFile(const std::string& path, const platform::Folder* folder, const std::string* name, int32_t part, int32_t age, int32_t digit,
                  int32_t breed, int32_t set, AppState& state, LogSink& log, FileBytes& bytes,
-                 std::optional<ErrorCode>& failure) {
-  failure.reset();
+                 std::optional<std::string>& problem) {
+  problem.reset();
   if (name == nullptr) {
     log.dLog(4, "NewLoadATT: " + path + " not found!");
     return false;
   }
-  auto fail = [&](ErrorCode code) {
-    log.dLog(4, ErrorMessage("NewLoadATT", code, false));
-    failure = code;
+  auto fail = [&](ErrorCode code, std::string_view why = {}) {
+    const std::string message = ErrorMessage("NewLoadATT", code, false);
+    log.dLog(4, message);
+    problem = "could not be read (" + message + ")" + std::string(why);
     return false;
   };
 
@@ -195,8 +218,14 @@ bool LoadATTFile(const std::string& path, const platform::Folder* folder, const 
   }
 
   std::error_code error;
-  if (!ReadFileBytes(folder, *name, bytes, error)) return fail(ErrorFromSystem(error));
+  if (std::optional<ReadFault> fault = ReadFileBytes(folder, *name, bytes, error)) {
+    if (*fault == ReadFault::TooLarge)
+      return fail(ErrorCode::OutOfMemory, ": it is larger than " + std::to_string(kMaxATTFileBytes) +
+                                              " bytes, the most an attachment file may hold");
+    return fail(ErrorFromSystem(error));
+  }
   if (std::optional<ErrorCode> parseError = ParseATTText(bytes.View(), state.ATTs, set, part)) return fail(*parseError);
+  if (std::optional<std::string> damage = ATTFileDamage(bytes.View(), part)) problem = "is damaged: " + *damage;
   return true;
 }
 
@@ -222,22 +251,74 @@ std::optional<int16_t> PieceValue(std::string_view piece) {
   return RoundToInt16(LeadingNumber(piece));
 }
 
+// The line of an attachment file that starts at `pos`, which moves past its end: a line ends at a
+// carriage return, a CR LF pair, or the end of the bytes.
+std::string_view NextLine(std::string_view bytes, size_t& pos) {
+  size_t end = bytes.find('\r', pos);
+  if (end == std::string_view::npos) end = bytes.size();
+  const std::string_view text = bytes.substr(pos, end - pos);
+  pos = end;
+  if (pos < bytes.size()) {
+    ++pos;                                                 // the carriage return
+    if (pos < bytes.size() && bytes[pos] == '\n') ++pos;  // and its line feed
+  }
+  return text;
+}
+
+// An empty or all-space line, where the reading stops.
+bool IsBlankLine(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
+// The lines the poses use, one each.
+constexpr int32_t kPoseLines = 16;
+
+// A piece written as a number: an optional sign, then digits with at most one point among them.
+bool IsNumberPiece(std::string_view piece) {
+  size_t i = (piece[0] == '-' || piece[0] == '+') ? 1 : 0;
+  bool digit = false, point = false;
+  for (; i < piece.size(); ++i) {
+    const char c = piece[i];
+    if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digit;
+}
+
+// A piece as a message may show it: printable ASCII as it is, every other byte (and the quote
+// and backslash) as \xHH; the first 16 bytes only, then "...".
+std::string Shown(std::string_view piece) {
+  constexpr size_t kShown = 16;
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string text;
+  for (size_t i = 0; i < piece.size() && i < kShown; ++i) {
+    const auto c = static_cast<unsigned char>(piece[i]);
+    if (c > 0x20 && c < 0x7F && c != '"' && c != '\\') {
+      text += static_cast<char>(c);
+    } else {
+      text += "\\x";
+      text += kHex[c >> 4];
+      text += kHex[c & 0xF];
+    }
+  }
+  if (piece.size() > kShown) text += "...";
+  return text;
+}
+
+// The lower-case letter of a part's file names ("a" for the head).
+char PartLetter(int32_t part) { return part >= 0 && part < 26 ? static_cast<char>('a' + part) : '?'; }
+
 }  // namespace
 
 std::optional<ErrorCode> ParseATTText(std::string_view bytes, ATTTable& atts, int32_t set, int32_t part) {
   size_t pos = 0;
   int32_t line = 0;
   while (pos < bytes.size()) {
-    size_t end = bytes.find('\r', pos);
-    if (end == std::string_view::npos) end = bytes.size();
-    const std::string_view text = bytes.substr(pos, end - pos);
-    pos = end;
-    if (pos < bytes.size()) {
-      ++pos;                                                 // the carriage return
-      if (pos < bytes.size() && bytes[pos] == '\n') ++pos;  // and its line feed
-    }
-
-    if (text.find_first_not_of(' ') == std::string_view::npos) break;  // empty or all spaces: the end
+    const std::string_view text = NextLine(bytes, pos);
+    if (IsBlankLine(text)) break;  // empty or all spaces: the end
 
     int32_t position = 0;
     size_t start = 0;
@@ -255,6 +336,54 @@ std::optional<ErrorCode> ParseATTText(std::string_view bytes, ATTTable& atts, in
     ++line;
   }
   return std::nullopt;
+}
+
+int32_t ATTPointCount(int32_t part) { return part == 0 ? 5 : part == 1 ? 6 : 2; }
+
+std::optional<std::string> ATTFileDamage(std::string_view bytes, int32_t part) {
+  const int32_t needed = 2 * ATTPointCount(part);
+  const std::string owner = part == 0 ? "the head's" : part == 1 ? "the body's" : "part " + std::string(1, PartLetter(part)) + "'s";
+  size_t pos = 0;
+  int32_t lines = 0;
+  bool blank = false;
+  while (pos < bytes.size() && lines < kPoseLines) {
+    const std::string_view text = NextLine(bytes, pos);
+    if (IsBlankLine(text)) {
+      blank = true;
+      break;
+    }
+    ++lines;
+    int32_t numbers = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+      size_t stop = text.find(' ', start);
+      if (stop == std::string_view::npos) stop = text.size();
+      const std::string_view piece = text.substr(start, stop - start);
+      start = stop + 1;
+      if (piece.empty()) continue;
+      if (!IsNumberPiece(piece))
+        return "line " + std::to_string(lines) + " holds \"" + Shown(piece) + "\", which is no number";
+      ++numbers;
+    }
+    if (numbers < needed) {
+      return "line " + std::to_string(lines) + " has " + std::to_string(numbers) + (numbers == 1 ? " number" : " numbers") +
+             " where " + owner + " " + std::to_string(needed / 2) + " points need " + std::to_string(needed);
+    }
+  }
+  if (lines < kPoseLines) {
+    return "it has " + std::to_string(lines) + (lines == 1 ? " line" : " lines") +
+           (blank ? " before an empty line" : "") + " where the " + std::to_string(kPoseLines) + " poses need " +
+           std::to_string(kPoseLines);
+  }
+  return std::nullopt;
+}
+
+std::string ATTFileFailureText(const ATTFileFailure& failure) {
+  return "the attachment file " + failure.Path + " " + failure.Problem;
+}
+
+void LogATTFileFailures(LogSink& log, const std::vector<ATTFileFailure>& failures) {
+  for (const ATTFileFailure& failure : failures) log.dLog(1, "LoadAllATTs: " + ATTFileFailureText(failure));
 }
 
 int32_t CountATTFiles(const std::string& folder, int32_t part, int32_t breed, int32_t digit) {
@@ -306,9 +435,9 @@ bool NewLoadATT(const std::string& path, int32_t part, int32_t age, int32_t digi
   if (real && !fs::is_regular_file(*real, ec)) real.reset();
   FileBytes bytes;
   const std::string realName = real ? Utf8FromPath(*real) : std::string();
-  std::optional<ErrorCode> failure;
+  std::optional<std::string> problem;
   return LoadATTFile(path, nullptr, real ? &realName : nullptr, part, age, digit, breed, set, state, log, bytes,
-                     failure);
+                     problem);
 }
 
 void LoadAllATTs(Context& ctx, ProgressBar& splash, int32_t headFileCount, std::vector<ATTFileFailure>* failures) {
@@ -325,7 +454,7 @@ void LoadAllATTs(Context& ctx, ProgressBar& splash, int32_t headFileCount, std::
 
   FileBytes bytes;
   std::string head, file;
-  std::optional<ErrorCode> failure;
+  std::optional<std::string> problem;
   int32_t set = 0;
   for (const BreedListEntry& entry : state.BreedList) {
     const std::optional<BreedKey> key = KeyOfTag(entry.Tag);
@@ -337,8 +466,8 @@ void LoadAllATTs(Context& ctx, ProgressBar& splash, int32_t headFileCount, std::
             file = SpriteBaseName(part, age, key->breed, key->digit) + ".att";
             const std::string* real = names.Find(file, true);
             LoadATTFile(real ? std::string() : folder + kPathSeparator + file, &names.Folder(), real, part, age, key->digit, key->breed, set, state, ctx.log,
-                        bytes, failure);
-            if (failure && failures) failures->push_back({Utf8FromPath(names.Path() / PathFromUtf8(*real)), *failure});
+                        bytes, problem);
+            if (problem && failures) failures->push_back({Utf8FromPath(names.Path() / PathFromUtf8(*real)), *problem});
           }
           if (set < std::numeric_limits<int32_t>::max()) ++set;
         }

@@ -4,6 +4,7 @@
 // gaps of the index are then filled from the same breed's male or from breed A.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,23 +39,52 @@ int32_t CountHeadATTFiles(Context& ctx);
 // ATTIndex for (breed, digit) and every age from `age` to 9. The path is found without regard to
 // case. A missing file logs "NewLoadATT: <path> not found!" (level 4) and changes nothing; any
 // other failure logs "NewLoadATT: Error N:description" (level 4) and keeps what was done before.
-// True when the file was found and read to its end.
+// True when the file was found and read to its end (a damaged file, ATTFileDamage, too). A file
+// larger than kMaxATTFileBytes is not read.
 bool NewLoadATT(const std::string& path, int32_t part, int32_t age, int32_t digit, int32_t breed, int32_t set,
                 AppState& state, LogSink& log);
 
-// An attachment file that was there but could not be read to its end (a damaged or unreadable
-// file), with the error its read was logged with.
+// The most bytes an attachment file may hold (real ones hold under 2 KB). A larger file is not
+// read: it fails like an unreadable file, with "Error 7:Out of memory".
+inline constexpr size_t kMaxATTFileBytes = 64 * 1024;
+
+// The points of a part's attachment file, two numbers (x, y) each on every line: the head (part
+// letter a, index 0) has 5, the body (b, index 1) 6, every other part 2.
+int32_t ATTPointCount(int32_t part);
+
+// Why the bytes of part `part`'s attachment file are damaged although they read: fewer than 16
+// lines (one per pose) before the reading stops, one of the first 16 lines with fewer numbers than
+// the part's points need, or a piece of a line read that is no number (an optional sign, then
+// digits with at most one point: "12x", "-", "abc" are none). The reading itself is ParseATTText's
+// and stays as it is: such a file still loads, its pieces as numbers, zeros where it ends early.
+// Nothing for a sound file. The reason names the line (from 1) and shows a piece in printable
+// ASCII, so that it can go into a log line as it is.
+std::optional<std::string> ATTFileDamage(std::string_view bytes, int32_t part);
+
+// An attachment file that was there but could not be read to its end (unreadable, larger than the
+// limit, a number or line beyond the table) or was read but is damaged (ATTFileDamage): its path as
+// found on the disk and what is wrong, as the words after the path ("could not be read
+// (NewLoadATT: Error 6:Overflow)", "is damaged: line 3 has 2 numbers, ...").
 struct ATTFileFailure {
   std::string Path;
-  ErrorCode Error;
+  std::string Problem;
+  bool operator==(const ATTFileFailure&) const = default;
 };
+
+// "the attachment file <path> <problem>", the words that name a failure to the user.
+std::string ATTFileFailureText(const ATTFileFailure& failure);
+
+// Logs each failure at level 1, "LoadAllATTs: " + ATTFileFailureText, in order: how the window
+// names them, after a fresh read and again after a start from the cache.
+void LogATTFileFailures(LogSink& log, const std::vector<ATTFileFailure>& failures);
 
 // The fresh read of every attachment file: ATTs re-dimensioned to sets 0..headFileCount (all
 // zeros), then for every breed-list entry and age 0..6 whose head file "a" + digit + age + letter
 // + ".att" is there, the 17 part files go into the next set; the splash advances once per entry
 // and age (its maximum becomes 7 x entries). Ends by filling the index gaps. ATTIndex entries
-// that no file touches keep their values. Each file that was found but failed is also added to
-// `failures` when given, so that a caller can name it (the log line does not).
+// that no file touches keep their values. Each file that was found but failed or is damaged is
+// also added to `failures` when given, once, in the order read, so that a caller can name it (the
+// level-4 log line of a failure does not name the file, and a damaged file is not logged here).
 void LoadAllATTs(Context& ctx, ProgressBar& splash, int32_t headFileCount,
                  std::vector<ATTFileFailure>* failures = nullptr);
 

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "cli/compose_options.h"
 #include "datafiles/creature_file.h"
 #include "cli_run.h"
+#include "gamedata/att_files.h"
+#include "support/att_fixtures.h"
 #include "support/sample_creature.h"
 #include "support/temp_dir.h"
 
@@ -309,6 +312,42 @@ TEST(CliComposeTest, MissingPartFilesAreLoggedAndThePictureIsStillWritten) {
     const size_t name = line.rfind('/') + 1;
     EXPECT_TRUE(line.compare(name, 1, "C") == 0 || line.compare(name, 1, "c") == 0)
         << "only the left thigh's files: " << line;
+  }
+}
+
+// A head attachment file overwritten by something else still loads as far as it reads, so the
+// picture is drawn (the head out of place), but the file is named in a line of its own and the run
+// fails. So is one beyond the size an attachment file may have, which is not read at all.
+TEST(CliComposeTest, ADamagedHeadAttachmentFileIsNamedAndFailsTheRunThePictureIsStillWritten) {
+  ComposeRun c;
+  const Picture whole = c.Compose({});
+  ASSERT_EQ(whole.run.status, 0) << whole.run.err;
+  std::vector<kavtest::AttachmentForm> forms = kavtest::DamagedHeadAttachments();
+  forms.push_back({"beyond the limit", ""});
+  const std::vector<std::string> problems = {
+      "is damaged: line 1 holds \"The\", which is no number",
+      "is damaged: line 1 has 3 numbers where the head's 5 points need 10",
+      "is damaged: it has 0 lines where the 16 poses need 16",
+      "",  // noise: damaged or beyond the table, as it falls
+      "could not be read (NewLoadATT: Error 7:Out of memory): it is larger than 65536 bytes, the most an attachment "
+      "file may hold",
+  };
+  ASSERT_EQ(forms.size(), problems.size());
+  for (size_t i = 0; i < forms.size(); ++i) {
+    SCOPED_TRACE(forms[i].name);
+    const std::filesystem::path game = c.dir.path() / ("game" + std::to_string(i));
+    std::filesystem::copy(kSampleGame, game, std::filesystem::copy_options::recursive);
+    const std::filesystem::path head = game / "Body Data" / "a04a.att";
+    std::ofstream(head, std::ios::binary | std::ios::trunc) << forms[i].text;
+    if (forms[i].name == "beyond the limit") std::filesystem::resize_file(head, kav::kMaxATTFileBytes + 1);
+
+    const Picture damaged = c.Compose({}, "damaged.png", game);
+    EXPECT_EQ(damaged.run.status, 1) << damaged.run.err;
+    const std::string line = "kavelstrum-cli: compose: the attachment file " + head.string() + " ";
+    EXPECT_TRUE(damaged.run.err.starts_with(line + problems[i])) << damaged.run.err;
+    EXPECT_EQ(damaged.run.err.find('\n'), damaged.run.err.size() - 1) << "one line: " << damaged.run.err;
+    ASSERT_FALSE(damaged.image.isNull()) << "the picture is still written";
+    EXPECT_NE(Pixels(damaged.image), Pixels(whole.image)) << "the head is not where the sound file puts it";
   }
 }
 

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <deque>
+#include <fstream>
 
 #include "core/path_text.h"
+#include "support/att_fixtures.h"
 #include "support/fakes.h"
 #include "support/game_folder_builder.h"
 #include "support/platform_fixture.h"
@@ -132,10 +134,10 @@ class StartupTest : public ::testing::Test {
     builder.AddSprite("a02a.c16");
     builder.AddSprite("a04a.c16");
     builder.AddSprite("a44b.c16");
-    builder.AddAttachment("a02a.att", "1 2\r\n");
-    builder.AddAttachment("a04a.att", "3 4\r\n");
-    builder.AddAttachment("b04a.att", "5 6 7 8\r\n");
-    builder.AddAttachment("a44b.att", "9 10\r\n");
+    builder.AddAttachment("a02a.att", kavtest::SoundAttachmentText(0, {1, 2}));
+    builder.AddAttachment("a04a.att", kavtest::SoundAttachmentText(0, {3, 4}));
+    builder.AddAttachment("b04a.att", kavtest::SoundAttachmentText(1, {5, 6, 7, 8}));
+    builder.AddAttachment("a44b.att", kavtest::SoundAttachmentText(0, {9, 10}));
     good = game.str();
     kavtest::CopyShippedDataFiles(programFolder.path());
     host.resetState = &state;
@@ -334,6 +336,59 @@ TEST_F(StartupTest, AMissingAttachmentCacheIsReadAgainFromTheGameFiles) {
   EXPECT_TRUE(log.Contains(2, "Loading ATTs"));
   EXPECT_TRUE(std::filesystem::exists(programFolder.path() / "data" / "ATTs.DAT"));
   EXPECT_EQ(second.ATTs.Get(1, 0, 0, 0), 3);
+}
+
+// A damaged attachment file is named in the log when the files are read, and again by a start
+// from the cache, which keeps the names beside the tables; a cache without them is read again.
+TEST_F(StartupTest, DamagedAttachmentFilesAreNamedAgainByAStartFromTheCache) {
+  const std::filesystem::path body = game.path() / "Body Data" / "b04a.att";
+  kavtest::GameFolderBuilder(game.path()).AddAttachment("b04a.att", "5 6 7 8\r\n");
+  const std::string named = "LoadAllATTs: the attachment file " + Utf8FromPath(body) +
+                            " is damaged: line 1 has 4 numbers where the body's 6 points need 12";
+  const std::filesystem::path failuresFile = programFolder.path() / "data" / "ATTFailures.DAT";
+  store.SaveSetting("Config", "C3Dir", good);
+  Make().Load();
+  EXPECT_TRUE(log.Contains(1, named)) << testing::PrintToString(log.Texts());
+  EXPECT_EQ(log.CountStartingWith("LoadAllATTs: "), 1);
+  EXPECT_EQ(state.ATTs.Get(1, 1, 0, 3), 8) << "the file still loads as far as it reads";
+  EXPECT_EQ(state.ATTs.Get(1, 1, 0, 4), 0);
+  EXPECT_TRUE(std::filesystem::exists(failuresFile));
+
+  // The file is mended behind the program's back: a start from the cache reads no attachment file
+  // and names it as the read behind the cache found it.
+  kavtest::GameFolderBuilder(game.path()).AddAttachment("b04a.att", kavtest::SoundAttachmentText(1, {5, 6, 7, 8}));
+  auto start = [&](RecordingLog& startLog) {
+    AppState again;
+    FakeHost againHost;
+    Startup(again, againHost, store, startLog, services,
+            {.defaultC3Dir = "", .gameDirOverride = std::nullopt, .programFolder = programFolder.path()})
+        .Load();
+    EXPECT_TRUE(again.InitDone);
+  };
+  RecordingLog fromCache;
+  start(fromCache);
+  EXPECT_TRUE(fromCache.Contains(2, "Using saved ATT data"));
+  EXPECT_FALSE(fromCache.Contains(2, "Loading ATTs"));
+  EXPECT_FALSE(fromCache.Contains(1, "Could not load saved ATT data"));
+  EXPECT_TRUE(fromCache.Contains(1, named));
+  EXPECT_EQ(fromCache.CountStartingWith("LoadAllATTs: "), 1);
+
+  // Without the names, or with names that do not read, the cache is not trusted: the files are
+  // read again (they are sound now, so nothing is named) and the names are written anew.
+  for (const char* names : {"", "KavATTF1 no list"}) {
+    SCOPED_TRACE(names);
+    if (*names == '\0') {
+      std::filesystem::remove(failuresFile);
+    } else {
+      std::ofstream(failuresFile, std::ios::binary | std::ios::trunc) << names;
+    }
+    RecordingLog readAgain;
+    start(readAgain);
+    EXPECT_TRUE(readAgain.Contains(1, "Could not load saved ATT data"));
+    EXPECT_TRUE(readAgain.Contains(2, "Loading ATTs"));
+    EXPECT_EQ(readAgain.CountStartingWith("LoadAllATTs: "), 0);
+    EXPECT_EQ(kavtest::ReadWholeFile(failuresFile), std::string("KavATTF1") + std::string(4, '\0'));
+  }
 }
 
 TEST_F(StartupTest, AMissingRequiredFileStopsTheLoad) {

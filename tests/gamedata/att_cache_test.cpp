@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "allocation_watch.h"
 #include "support/temp_dir.h"
 
 // The replacement pair below hands malloc's blocks to free; the compiler sees both and would
@@ -34,22 +35,21 @@ void* operator new(std::size_t size) {
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
-namespace kav {
-namespace {
-
-namespace fs = std::filesystem;
-using kavtest::ReadWholeFile;
-using kavtest::TempDir;
-
-// The largest single allocation made while `call` runs.
-template <typename Call>
-size_t LargestAllocationDuring(Call call) {
+size_t kavtest::LargestAllocationDuring(const std::function<void()>& call) {
   g_largestAllocation = 0;
   g_watchAllocations = true;
   call();
   g_watchAllocations = false;
   return g_largestAllocation;
 }
+
+namespace kav {
+namespace {
+
+namespace fs = std::filesystem;
+using kavtest::LargestAllocationDuring;
+using kavtest::ReadWholeFile;
+using kavtest::TempDir;
 
 std::string Int32Bytes(int32_t value) {
   std::string bytes;
@@ -238,6 +238,76 @@ TEST(ATTsCacheTest, ATableNeverDimensionedIsNotWritten) {
   EXPECT_FALSE(SaveArray4D(dir.path() / "ATTs.DAT", ATTTable{}));
   EXPECT_FALSE(fs::exists(dir.path() / "ATTs.DAT"));
   EXPECT_FALSE(SaveArray4D(dir.path() / "missing" / "ATTs.DAT", SmallATTs()));
+}
+
+std::string Length32(size_t length) { return Int32Bytes(static_cast<int32_t>(static_cast<uint32_t>(length))); }
+
+const std::vector<ATTFileFailure> kTwoFailures = {
+    {"/games/Créatures 3/Body Data/a04a.att", "is damaged: line 1 holds \"The\", which is no number"},
+    {"/games/Créatures 3/Body Data/d04a.att", "could not be read (NewLoadATT: Error 6:Overflow)"},
+};
+
+TEST(ATTFailuresCacheTest, WritesTheMarkAndEveryEntryAndReadsThemBack) {
+  TempDir dir;
+  const fs::path file = dir.path() / kATTFailuresCacheFile;
+  ASSERT_TRUE(SaveATTFailures(file, kTwoFailures));
+  const std::string& a = kTwoFailures[0].Path;
+  const std::string& why = kTwoFailures[0].Problem;
+  const std::string content = ReadWholeFile(file);
+  EXPECT_EQ(content.substr(0, 12 + 4 + a.size() + 4 + why.size()),
+            "KavATTF1" + Length32(2) + Length32(a.size()) + a + Length32(why.size()) + why);
+  EXPECT_EQ(content, ATTFailuresBytes(kTwoFailures));
+
+  std::vector<ATTFileFailure> loaded = {{"old", "entry"}};
+  ASSERT_TRUE(LoadATTFailures(file, loaded));
+  EXPECT_EQ(loaded, kTwoFailures);
+
+  // No failure at all is a file too, and reads back as an empty list.
+  ASSERT_TRUE(SaveATTFailures(file, {}));
+  EXPECT_EQ(ReadWholeFile(file), "KavATTF1" + Length32(0));
+  ASSERT_TRUE(LoadATTFailures(file, loaded));
+  EXPECT_TRUE(loaded.empty());
+  EXPECT_FALSE(SaveATTFailures(dir.path() / "missing" / kATTFailuresCacheFile, kTwoFailures));
+}
+
+TEST(ATTFailuresCacheTest, DamagedOrHostileFilesFailWithoutAllocatingAndLeaveTheList) {
+  const std::string whole = ATTFailuresBytes(kTwoFailures);
+  struct Case {
+    const char* name;
+    std::string content;
+  };
+  const Case cases[] = {
+      {"empty", ""},
+      {"the mark alone", "KavATTF1"},
+      {"another mark", "KavATTF2" + whole.substr(8)},
+      {"one byte short", whole.substr(0, whole.size() - 1)},
+      {"one byte more", whole + "x"},
+      {"a count the bytes cannot hold", "KavATTF1" + Int32Bytes(-1) + whole.substr(12)},
+      {"a length beyond the end", "KavATTF1" + Length32(1) + Int32Bytes(-1) + "abc" + Length32(0)},
+      {"a path without its problem", "KavATTF1" + Length32(1) + Length32(3) + "abc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path file = dir.WriteFile(kATTFailuresCacheFile, c.content);
+    std::vector<ATTFileFailure> list = {{"kept", "as it was"}};
+    bool loaded = true;
+    EXPECT_LT(LargestAllocationDuring([&] { loaded = LoadATTFailures(file, list); }), 64u * 1024);
+    EXPECT_FALSE(loaded);
+    EXPECT_LT(LargestAllocationDuring([&] { loaded = ATTFailuresFromBytes(c.content, list); }), 64u * 1024);
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(list, (std::vector<ATTFileFailure>{{"kept", "as it was"}}));
+  }
+
+  // A file beyond the limit (sparse, so it takes no room) is not read at all.
+  TempDir dir;
+  const fs::path large = dir.WriteFile(kATTFailuresCacheFile, whole);
+  fs::resize_file(large, kMaxATTFailuresFileBytes + 1);
+  std::vector<ATTFileFailure> list;
+  bool loaded = true;
+  EXPECT_LT(LargestAllocationDuring([&] { loaded = LoadATTFailures(large, list); }), 64u * 1024);
+  EXPECT_FALSE(loaded);
+  EXPECT_FALSE(LoadATTFailures(dir.path() / "missing.DAT", list));
 }
 
 }  // namespace

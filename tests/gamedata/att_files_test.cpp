@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "allocation_watch.h"
+#include "core/path_text.h"
 #include "core/platform_paths.h"
+#include "core/sprite_names.h"
 #include "support/att_fixtures.h"
 #include "support/context_fixture.h"
 #include "support/fakes.h"
@@ -193,6 +196,181 @@ TEST(NewLoadATTTest, FailureAfterTheFileWasFoundIsLoggedAndKeepsWhatWasDone) {
     }
     EXPECT_EQ(StoredGrid(f.state.ATTs, 2, 0), FullGrid(c.stored));
   }
+}
+
+// ---- Damaged attachment files ----
+
+// A sound file of `part` with its CR LF line ends replaced by `ends`.
+std::string WithLineEnds(const std::string& text, const std::string& ends) {
+  std::string changed;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find("\r\n", at);
+    changed += text.substr(at, end - at) + ends;
+    at = end + 2;
+  }
+  return changed;
+}
+
+// The first `count` lines of a file.
+std::string FirstLines(const std::string& text, int count) {
+  size_t at = 0;
+  for (int n = 0; n < count; ++n) at = text.find("\r\n", at) + 2;
+  return text.substr(0, at);
+}
+
+// Line `line` (from 0) of a file replaced by `replacement`.
+std::string WithLine(const std::string& text, int line, const std::string& replacement) {
+  const size_t start = FirstLines(text, line).size();
+  return text.substr(0, start) + replacement + text.substr(text.find("\r\n", start));
+}
+
+struct DamageCase {
+  const char* name;
+  int32_t part;
+  std::string text;
+  std::optional<std::string> damage;  // "noise": any reason naming line 1
+};
+
+TEST(ATTFileDamageTest, NamesWhatThePosesCannotUseAndAcceptsWhatGameFilesHold) {
+  const std::string head = kavtest::TypicalAttachmentText(0, 1);
+  const std::string body = kavtest::TypicalAttachmentText(1, 2);
+  const std::string limb = kavtest::TypicalAttachmentText(9, 3);
+  const std::string noise = kavtest::NoiseBytes(400, 7);
+  const DamageCase cases[] = {
+      // What game files hold.
+      {"the head, 16 lines of 10 numbers", 0, head, std::nullopt},
+      {"the body, 16 lines of 12 numbers", 1, body, std::nullopt},
+      {"a limb, 16 lines of 4 numbers", 9, limb, std::nullopt},
+      {"doubled, leading and trailing spaces", 9, WithLine(limb, 3, "  1   2 3  4   "), std::nullopt},
+      {"carriage returns alone", 0, WithLineEnds(head, "\r"), std::nullopt},
+      {"no break after the last line", 1, body.substr(0, body.size() - 2), std::nullopt},
+      {"an empty 17th line", 9, limb + "\r\n", std::nullopt},
+      {"an empty 17th line and more after it", 9, limb + "\r\nx y\r\n", std::nullopt},
+      {"an extra 17th line", 0, head + "1 2\r\n", std::nullopt},
+      {"a 17th line of anything", 0, head + "what?\r\n", std::nullopt},
+      {"more numbers than the points need", 9, WithLine(limb, 0, "1 2 3 4 5 6"), std::nullopt},
+      {"signs and points", 9, WithLine(limb, 5, "+1 -2 3.5 .5"), std::nullopt},
+      // What no game file holds.
+      {"letters", 0, "The quick brown fox\r\njumps over the lazy dog\r\n",
+       "line 1 holds \"The\", which is no number"},
+      {"1 2 3", 0, "1 2 3", "line 1 has 3 numbers where the head's 5 points need 10"},
+      {"an empty file", 0, "", "it has 0 lines where the 16 poses need 16"},
+      {"400 bytes of noise", 0, noise, "noise"},
+      {"15 lines", 9, FirstLines(limb, 15), "it has 15 lines where the 16 poses need 16"},
+      {"an empty line after 4", 1, FirstLines(body, 4) + "   \r\n" + body.substr(FirstLines(body, 4).size()),
+       "it has 4 lines before an empty line where the 16 poses need 16"},
+      {"a short body line", 1, WithLine(body, 6, "1 2 3 4 5 6 7 8 9 10"),
+       "line 7 has 10 numbers where the body's 6 points need 12"},
+      {"a short limb line", 16, WithLine(limb, 15, "7"), "line 16 has 1 number where part q's 2 points need 4"},
+      {"a piece 12x", 9, WithLine(limb, 2, "1 12x 3 4"), "line 3 holds \"12x\", which is no number"},
+      {"a lone sign", 9, WithLine(limb, 0, "1 - 3 4"), "line 1 holds \"-\", which is no number"},
+      {"two points", 9, WithLine(limb, 0, "1 2.5.0 3 4"), "line 1 holds \"2.5.0\", which is no number"},
+      {"line feeds alone", 9, "1 2 3 4\n5 6 7 8\n", "line 1 holds \"4\\x0A5\", which is no number"},
+      {"bytes beyond ASCII shown as codes", 9, WithLine(limb, 0, "1 2 3 \"\xC3\xA9\t\\"),
+       "line 1 holds \"\\x22\\xC3\\xA9\\x09\\x5C\", which is no number"},
+  };
+  for (const DamageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<std::string> damage = ATTFileDamage(c.text, c.part);
+    if (c.damage == "noise") {
+      ASSERT_TRUE(damage.has_value());
+      EXPECT_TRUE(damage->starts_with("line 1 ")) << *damage;
+      for (char ch : *damage) EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << *damage;
+    } else {
+      EXPECT_EQ(damage, c.damage);
+    }
+  }
+}
+
+// Breed A's adult male norn with every part file sound but: the head of letters, a short body line,
+// a piece "12x" in part c, part d larger than the limit (a sparse file), part e of exactly the
+// limit (a sound file, an empty line, then padding), a number beyond 16 bits in part f.
+struct DamagedGameFixture {
+  DamagedGameFixture() {
+    for (int part = 0; part < 17; ++part) texts.push_back(kavtest::TypicalAttachmentText(part, part));
+    texts[0] = "The quick brown fox\r\njumps over the lazy dog\r\n";
+    texts[1] = WithLine(texts[1], 6, "1 2 3 4 5 6 7 8 9 10");
+    texts[2] = WithLine(texts[2], 2, "1 12x 3 4");
+    texts[4] = texts[4] + "\r\n";
+    texts[4] += std::string(kMaxATTFileBytes - texts[4].size(), 'x');
+    texts[5] = "1 2\r\n70000";
+    for (int part = 0; part < 17; ++part) {
+      const fs::path file = game.AddAttachment(Name(part), part == 3 ? "" : texts[part]);
+      if (part == 3) fs::resize_file(file, kMaxATTFileBytes + 1);
+    }
+    fixture.state.C3Dir = dir.str();
+    fixture.state.BodyDataSubdir = BodyDataSubdirText();
+    fixture.state.BreedList.push_back({"", "", "", "A0"});
+    FillATTIndex(fixture.state.ATTIndex, -1);
+  }
+  static std::string Name(int part) { return SpriteBaseName(part, 4, 0, 0) + ".att"; }
+  std::string PathOf(int part) const { return Utf8FromPath(game.BodyDataDir() / Name(part)); }
+
+  TempDir dir;
+  GameFolderBuilder game{dir.path()};
+  std::vector<std::string> texts;
+  ContextFixture fixture;
+  FakeProgressBar splash;
+};
+
+TEST(LoadAllATTsTest, NamesEachDamagedOrFailedFileOnceAndLoadsItAsBefore) {
+  DamagedGameFixture f;
+  std::vector<ATTFileFailure> failures;
+  const size_t largest = kavtest::LargestAllocationDuring([&] { LoadAllATTs(f.fixture.context, f.splash, 1, &failures); });
+
+  const std::string tooLarge = "could not be read (NewLoadATT: Error 7:Out of memory): it is larger than 65536 bytes, "
+                               "the most an attachment file may hold";
+  EXPECT_EQ(failures, (std::vector<ATTFileFailure>{
+                          {f.PathOf(0), "is damaged: line 1 holds \"The\", which is no number"},
+                          {f.PathOf(1), "is damaged: line 7 has 10 numbers where the body's 6 points need 12"},
+                          {f.PathOf(2), "is damaged: line 3 holds \"12x\", which is no number"},
+                          {f.PathOf(3), tooLarge},
+                          {f.PathOf(5), "could not be read (NewLoadATT: Error 6:Overflow)"},
+                      }));
+  EXPECT_EQ(ATTFileFailureText(failures[0]),
+            "the attachment file " + f.PathOf(0) + " is damaged: line 1 holds \"The\", which is no number");
+  // The file beyond the limit was never read: no buffer grew past the limit.
+  EXPECT_LE(largest, kMaxATTFileBytes);
+
+  // Every file that read loads as it always did; the one beyond the limit leaves zeros.
+  for (int part = 0; part < 17; ++part) {
+    SCOPED_TRACE(part);
+    ATTTable alone;
+    ASSERT_TRUE(alone.Redim(1));
+    if (part != 3) ParseATTText(f.texts[part], alone, 0, part);
+    EXPECT_EQ(StoredGrid(f.fixture.state.ATTs, 0, part), StoredGrid(alone, 0, part));
+  }
+  EXPECT_EQ(f.fixture.state.ATTs.Get(0, 0, 0, 0), 0) << "letters read as 0";
+  EXPECT_EQ(f.fixture.state.ATTs.Get(0, 2, 2, 1), 12) << "12x reads as 12";
+  EXPECT_EQ(f.fixture.state.ATTIndex[0][0][4], 0);
+
+  // Only the failures' own level-4 lines are logged: the caller names the files.
+  EXPECT_EQ(f.fixture.log.lines, (std::vector<LogLine>{{4, "NewLoadATT: Error 7:Out of memory"},
+                                                       {4, "NewLoadATT: Error 6:Overflow"}}));
+
+  // The window's naming: one level-1 line each.
+  RecordingLog named;
+  LogATTFileFailures(named, failures);
+  ASSERT_EQ(named.lines.size(), 5u);
+  EXPECT_EQ(named.lines[3], (LogLine{1, "LoadAllATTs: the attachment file " + f.PathOf(3) + " " + tooLarge}));
+}
+
+TEST(NewLoadATTTest, AFileBeyondTheLimitIsNotReadAndOneAtTheLimitIs) {
+  NewLoadATTFixture f;
+  const fs::path large = f.game.AddAttachment("A04A.att", "");
+  fs::resize_file(large, kMaxATTFileBytes + 1);
+  EXPECT_FALSE(NewLoadATT(f.PathOf("A04A.att"), 0, 4, 0, 0, 2, f.state, f.log));
+  EXPECT_EQ(f.log.lines, (std::vector<LogLine>{{4, "NewLoadATT: Error 7:Out of memory"}}));
+  EXPECT_EQ(f.state.ATTIndex[0][0][4], 2) << "the set is still recorded, as for an unreadable file";
+  EXPECT_EQ(StoredGrid(f.state.ATTs, 2, 0), FullGrid({}));
+
+  f.log.lines.clear();
+  std::string atLimit = "5 6\r\n\r\n";
+  atLimit += std::string(kMaxATTFileBytes - atLimit.size(), '9');
+  f.game.AddAttachment("A04A.att", atLimit);
+  EXPECT_TRUE(NewLoadATT(f.PathOf("A04A.att"), 0, 4, 0, 0, 2, f.state, f.log));
+  EXPECT_TRUE(f.log.lines.empty());
+  EXPECT_EQ(StoredGrid(f.state.ATTs, 2, 0), FullGrid({{5, 6}}));
 }
 
 TEST(CountATTFilesTest, CountsOrdinaryFilesOfThePatternWithoutRegardToCase) {

@@ -58,14 +58,14 @@ std::vector<Creature> SampleCreatures() {
 // 4 for the body (pregnancy stages), 3 for the hair (hair states).
 int FramesPerPose(int part) { return part == a ? 12 : part == b ? 4 : part == q ? 3 : 1; }
 
-// Points per attachment line: six body joints; the head's neck, mouth, two ears and hair; two
-// for a limb with a child; one for a part that ends a chain.
+// Points per attachment line, as the game's files have them: six body joints; the head's neck,
+// mouth, two ears and hair; two for every other part (where it hangs, and where its child hangs or
+// a point further along it when it ends a chain).
 int PointsPerLine(int part) {
   switch (part) {
     case a: return 5;
     case b: return 6;
-    case c: case d: case f: case g: case i: case k: case m: return 2;
-    default: return 1;
+    default: return 2;
   }
 }
 
@@ -161,6 +161,7 @@ TEST(SampleGameTest, AttachmentFilesHaveOneLineOfPointsPerPose) {
       ATTTable atts;
       atts.Redim(0);
       ASSERT_FALSE(ParseATTText(text, atts, 0, part));
+      EXPECT_EQ(ATTFileDamage(text, part), std::nullopt) << "a sound file, as the console program sees it";
 
       size_t start = 0;
       for (int line = 0; line < kLines; ++line) {

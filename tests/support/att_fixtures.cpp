@@ -1,5 +1,7 @@
 #include "support/att_fixtures.h"
 
+#include <algorithm>
+
 namespace kavtest {
 
 std::string AttachmentText(const std::vector<std::vector<int>>& lines) {
@@ -26,6 +28,38 @@ std::string TypicalAttachmentText(int32_t part, int32_t seed) {
     lines.push_back(std::move(line));
   }
   return AttachmentText(lines);
+}
+
+std::string SoundAttachmentText(int32_t part, const std::vector<int>& first) {
+  const std::string typical = TypicalAttachmentText(part, 0);
+  const size_t firstEnd = typical.find("\r\n");
+  std::vector<std::string> numbers;
+  for (size_t at = 0; at < firstEnd;) {
+    const size_t space = std::min(typical.find(' ', at), firstEnd);
+    numbers.push_back(typical.substr(at, space - at));
+    at = space + 1;
+  }
+  for (size_t i = 0; i < first.size() && i < numbers.size(); ++i) numbers[i] = std::to_string(first[i]);
+  std::string line;
+  for (const std::string& number : numbers) line += (line.empty() ? "" : " ") + number;
+  return line + typical.substr(firstEnd);
+}
+
+std::string NoiseBytes(size_t count, uint32_t seed) {
+  std::string bytes(count, '\0');
+  uint32_t state = seed * 2654435761u + 1;
+  for (char& byte : bytes) {
+    state = state * 1664525u + 1013904223u;  // a plain linear congruential generator
+    byte = static_cast<char>(state >> 24);
+  }
+  return bytes;
+}
+
+std::vector<AttachmentForm> DamagedHeadAttachments() {
+  return {{"letters", "The quick brown fox\r\njumps over the lazy dog\r\n"},
+          {"1 2 3", "1 2 3"},
+          {"empty", ""},
+          {"400 bytes of noise", NoiseBytes(400, 7)}};
 }
 
 std::vector<std::string> WriteFullBodyData(GameFolderBuilder& game) {
