@@ -271,23 +271,6 @@ bool IsBlankLine(std::string_view text) { return text.find_first_not_of(' ') == 
 // The lines the poses use, one each.
 constexpr int32_t kPoseLines = 16;
 
-// A piece written as a number: an optional sign, then digits with at most one point among them.
-bool IsNumberPiece(std::string_view piece) {
-  size_t i = (piece[0] == '-' || piece[0] == '+') ? 1 : 0;
-  bool digit = false, point = false;
-  for (; i < piece.size(); ++i) {
-    const char c = piece[i];
-    if (c >= '0' && c <= '9') {
-      digit = true;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      return false;
-    }
-  }
-  return digit;
-}
-
 // A piece as a message may show it: printable ASCII as it is, every other byte (and the quote
 // and backslash) as \xHH; the first 16 bytes only, then "...".
 std::string Shown(std::string_view piece) {
@@ -342,7 +325,6 @@ int32_t ATTPointCount(int32_t part) { return part == 0 ? 5 : part == 1 ? 6 : 2; 
 
 std::optional<std::string> ATTFileDamage(std::string_view bytes, int32_t part) {
   const int32_t needed = 2 * ATTPointCount(part);
-  const std::string owner = part == 0 ? "the head's" : part == 1 ? "the body's" : "part " + std::string(1, PartLetter(part)) + "'s";
   size_t pos = 0;
   int32_t lines = 0;
   bool blank = false;
@@ -353,19 +335,35 @@ std::optional<std::string> ATTFileDamage(std::string_view bytes, int32_t part) {
       break;
     }
     ++lines;
+    // One pass over the line: pieces between spaces, each checked as it is walked.
     int32_t numbers = 0;
-    size_t start = 0;
-    while (start <= text.size()) {
-      size_t stop = text.find(' ', start);
-      if (stop == std::string_view::npos) stop = text.size();
-      const std::string_view piece = text.substr(start, stop - start);
-      start = stop + 1;
-      if (piece.empty()) continue;
-      if (!IsNumberPiece(piece))
-        return "line " + std::to_string(lines) + " holds \"" + Shown(piece) + "\", which is no number";
+    const size_t size = text.size();
+    for (size_t i = 0; i < size;) {
+      if (text[i] == ' ') {
+        ++i;
+        continue;
+      }
+      const size_t start = i;
+      if (text[i] == '-' || text[i] == '+') ++i;
+      bool digit = false, point = false, number = true;
+      for (; i < size && text[i] != ' '; ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+          digit = true;
+        } else if (c == '.' && !point) {
+          point = true;
+        } else {
+          number = false;
+        }
+      }
+      if (!number || !digit)
+        return "line " + std::to_string(lines) + " holds \"" + Shown(text.substr(start, i - start)) + "\", which is no number";
       ++numbers;
     }
     if (numbers < needed) {
+      const std::string owner = part == 0   ? "the head's"
+                                : part == 1 ? "the body's"
+                                            : "part " + std::string(1, PartLetter(part)) + "'s";
       return "line " + std::to_string(lines) + " has " + std::to_string(numbers) + (numbers == 1 ? " number" : " numbers") +
              " where " + owner + " " + std::to_string(needed / 2) + " points need " + std::to_string(needed);
     }

@@ -200,7 +200,7 @@ TEST(NewLoadATTTest, FailureAfterTheFileWasFoundIsLoggedAndKeepsWhatWasDone) {
 
 // ---- Damaged attachment files ----
 
-// A sound file of `part` with its CR LF line ends replaced by `ends`.
+// A file whose every line ends with CR LF, with those ends replaced by `ends`.
 std::string WithLineEnds(const std::string& text, const std::string& ends) {
   std::string changed;
   for (size_t at = 0; at < text.size();) {
