@@ -45,4 +45,6 @@ bool GenomeLink::AgeChosen() {
   return again;
 }
 
+bool GenomeLink::DrawsAfter(LookPut why, bool autoRedraw) { return why == LookPut::Opened || autoRedraw; }
+
 }  // namespace kav

@@ -3,7 +3,8 @@
 // While it is in force the status bar names it, and a change of "Age" by the user puts its look
 // for the new life stage in again, instead of applying the panels, so that stepping through the
 // ages shows the creature grow as in the game. Any "Set" or "Default" by the user, opening a
-// creature file and a rescan end it.
+// creature file and a rescan end it. Opening draws the creature at once, whatever "Autoredraw"
+// says; the look of a new age is drawn as "Autoredraw" says.
 #pragma once
 
 #include <optional>
@@ -49,6 +50,13 @@ class GenomeLink {
   // After the part editor heard of the chosen age: true when the genome's look is to be put in
   // again for it.
   bool AgeChosen();
+
+  // Why the genome's look was put into the part settings.
+  enum class LookPut { Opened, AgeChosen };
+  // Whether the creature is drawn again at once after its look was put in `why`, with
+  // "Autoredraw" checked or not: the look of a genome just opened always is, since the player
+  // asked to see it; the look of a newly chosen age only with "Autoredraw", like any change.
+  static bool DrawsAfter(LookPut why, bool autoRedraw);
 
  private:
   std::optional<Genome> genome_;

@@ -22,8 +22,11 @@ bool RemoveTrailingSeparator(std::string& folder);
 
 // Tests the game folder `sFolder` (one trailing separator is removed from the caller's text
 // first): creates, closes and deletes the test file in its "body data" subfolder, found without
-// regard to case. Empty text gives false without a message; any failure gives false and two
-// level-4 messages, the error and what was being done.
+// regard to case. The file is made only where no file of that name is: one there already belongs
+// to another program testing the same folder at this moment, and is waited for (up to about two
+// seconds); one that stays that long was left behind and is replaced. Another program's test file
+// never makes the folder unusable. Empty text gives false without a message; any failure gives
+// false and two level-4 messages, the error and what was being done.
 bool DetectC3(std::string& sFolder, LogSink& log);
 
 // Counts the regular files matching `pattern`, a full path whose last component holds the

@@ -87,7 +87,7 @@ bool GenomeController::OpenFile(const QString& path) {
   link_.Open(std::move(*read.genome), name.toStdString(), dialog.Choice());
   PutLook();
   ShowStatus();
-  if (window_.ui()->chkAutoredraw->isChecked()) make_();
+  if (GenomeLink::DrawsAfter(GenomeLink::LookPut::Opened, window_.ui()->chkAutoredraw->isChecked())) make_();
   return true;
 }
 
@@ -103,7 +103,7 @@ void GenomeController::AgeChoosing() { link_.AgeChoosing(); }
 void GenomeController::AgeChosen() {
   if (!link_.AgeChosen()) return;
   PutLook();
-  if (window_.ui()->chkAutoredraw->isChecked()) make_();
+  if (GenomeLink::DrawsAfter(GenomeLink::LookPut::AgeChosen, window_.ui()->chkAutoredraw->isChecked())) make_();
 }
 
 void GenomeController::End() {

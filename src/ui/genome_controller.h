@@ -1,8 +1,9 @@
 // Binds "File › Open genome…" of the main window and the genome's hold on the creature: the file
 // dialog in the game's Genetics folder, the choice of sex and variant, the genome's look put into
-// the part settings at the current age (no "Autoset"; one drawing with "Autoredraw"), the status
-// bar panel that names the genome, the look put in again when the user picks another "Age", and
-// the end of the hold when the user's own "Set" or "Default" applies. The rules are GenomeLink's.
+// the part settings at the current age (no "Autoset"; drawn once, whatever "Autoredraw" says),
+// the status bar panel that names the genome, the look put in again when the user picks another
+// "Age" (drawn with "Autoredraw"), and the end of the hold when the user's own "Set" or "Default"
+// applies. The rules are GenomeLink's.
 #pragma once
 
 #include <QObject>

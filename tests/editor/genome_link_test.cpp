@@ -40,6 +40,24 @@ TEST(GenomeLinkTest, TheStatusNamesTheGenomeWhileItIsInForce) {
   EXPECT_EQ(link.StatusText(), "");
 }
 
+TEST(GenomeLinkTest, OpeningDrawsWhateverAutoredrawSaysAndANewAgeAsItSays) {
+  struct Case {
+    GenomeLink::LookPut why;
+    bool autoRedraw;
+    bool draws;
+  };
+  const Case cases[] = {
+      {GenomeLink::LookPut::Opened, true, true},
+      {GenomeLink::LookPut::Opened, false, true},
+      {GenomeLink::LookPut::AgeChosen, true, true},
+      {GenomeLink::LookPut::AgeChosen, false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GenomeLink::DrawsAfter(c.why, c.autoRedraw), c.draws)
+        << (c.why == GenomeLink::LookPut::Opened ? "opened" : "age chosen") << ", Autoredraw " << c.autoRedraw;
+  }
+}
+
 // The genome beside the part editor: the user's own "Set" and "Default" end it; the "Set" that
 // "Autoset" makes of a new age gives way to the genome, which follows the age.
 class GenomeBesideThePartEditor : public ::testing::Test {

@@ -7,7 +7,10 @@
 #include <unistd.h>
 #endif
 
+#include <atomic>
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 #include "core/platform_paths.h"
 #include "support/fakes.h"
@@ -109,6 +112,60 @@ TEST(DetectC3Test, LeftoverTestFileIsReplacedAndRemoved) {
   std::string folder = game.str();
   RecordingLog log;
   EXPECT_TRUE(DetectC3(folder, log));
+  EXPECT_TRUE(log.lines.empty());
+  EXPECT_FALSE(TestFileLeft(game.path()));
+}
+
+// Two windows, or a window and a console command, testing one game folder at the same moment
+// (each thread here is such a program): each makes a test file of its own or waits for the
+// other's to go, and none finds the folder unusable.
+TEST(DetectC3Test, ProgramsTestingOneFolderAtOnceAllFindItUsable) {
+  TempDir game;
+  game.MakeDir("Body Data");
+  constexpr int kPrograms = 4;
+  constexpr int kTests = 500;
+  std::vector<int> failures(kPrograms, 0);
+  std::vector<std::vector<LogLine>> firstFailure(kPrograms);
+  std::atomic<bool> go{false};
+  std::vector<std::thread> programs;
+  for (int p = 0; p < kPrograms; ++p) {
+    programs.emplace_back([&, p] {
+      while (!go) std::this_thread::yield();
+      for (int i = 0; i < kTests; ++i) {
+        RecordingLog log;
+        std::string folder = game.str();
+        if (!DetectC3(folder, log) && failures[p]++ == 0) firstFailure[p] = log.lines;
+      }
+    });
+  }
+  go = true;
+  for (std::thread& program : programs) program.join();
+  for (int p = 0; p < kPrograms; ++p) {
+    EXPECT_EQ(failures[p], 0) << "program " << p << ": "
+                              << (firstFailure[p].empty() ? "" : firstFailure[p][0].text + "; " + firstFailure[p][1].text);
+  }
+  EXPECT_FALSE(TestFileLeft(game.path()));
+}
+
+// The test file of another program that is testing the folder right now is its own: it is waited
+// for, neither used nor deleted, and the folder is usable once it went.
+TEST(DetectC3Test, AnotherProgramsTestFileIsWaitedForAndLeftToIt) {
+  TempDir game;
+  const fs::path held = game.WriteFile("Body Data/C3Detect.TMP", "another program's");
+  std::atomic<bool> deletedByItsOwner{false};
+  std::thread other([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::error_code error;
+    deletedByItsOwner = fs::remove(held, error);
+  });
+  std::string folder = game.str();
+  RecordingLog log;
+  const bool usable = DetectC3(folder, log);
+  const bool deletedFirst = deletedByItsOwner;
+  other.join();
+  EXPECT_TRUE(usable);
+  EXPECT_TRUE(log.lines.empty());
+  EXPECT_TRUE(deletedFirst) << "the test waited until the other program had deleted its file";
   EXPECT_FALSE(TestFileLeft(game.path()));
 }
 
@@ -122,6 +179,7 @@ TEST(DetectC3Test, TestFileThatCannotBeMadeFailsWithTheActivity) {
   EXPECT_EQ(log.lines[0].level, 4);
   EXPECT_EQ(log.lines[0].text.rfind("DetectC3: Error ", 0), 0u) << log.lines[0].text;
   EXPECT_EQ(log.lines[1], (LogLine{4, "DetectC3: I was trying to create " + game.str() + Native("/body data/C3Detect.TMP")}));
+  EXPECT_TRUE(fs::is_directory(game.path() / "body data/C3Detect.TMP")) << "only a file is ever replaced";
 }
 
 #ifdef _WIN32

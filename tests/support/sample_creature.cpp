@@ -48,8 +48,14 @@ std::optional<kav::ErrorCode> MemoryCanvas::ApplySizeMode(int32_t left, int32_t 
   return std::nullopt;
 }
 
-void CopySampleGameWithAFarJoint(const std::filesystem::path& sample, const std::filesystem::path& into) {
+void CopySampleGame(const std::filesystem::path& sample, const std::filesystem::path& into) {
+  if (!std::filesystem::is_directory(sample / "Body Data")) throw std::runtime_error("no sample game in " + sample.string());
+  std::filesystem::create_directories(into);
   std::filesystem::copy(sample, into, std::filesystem::copy_options::recursive);
+}
+
+void CopySampleGameWithAFarJoint(const std::filesystem::path& sample, const std::filesystem::path& into) {
+  CopySampleGame(sample, into);
   const std::filesystem::path body = into / "Body Data" / "b04a.att";
   std::string lines = ReadWholeFile(body);
   const size_t end = lines.find("\r\n");

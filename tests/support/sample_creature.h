@@ -52,6 +52,11 @@ class MemoryCanvas : public kav::CompositionTarget {
   bool persistent_ = true;
 };
 
+// Copies everything in the sample game folder `sample` into the folder `into` (made when missing),
+// so that a test has a game folder of its own that no other test running beside it writes to
+// (the game-folder test writes a file into "Body Data").
+void CopySampleGame(const std::filesystem::path& sample, const std::filesystem::path& into);
+
 // Copies the sample game folder `sample` to `into`, with one point of the adult male breed A
 // Body moved far away: its first joint in view 0 (where the Head hangs) at 30000, 30000, so that
 // the creature reaches some 30000 pixels across both ways.

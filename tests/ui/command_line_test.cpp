@@ -21,7 +21,7 @@ using kavtest::TempDir;
 QString SavedByTheConsole(SampleProgram& program, const TempDir& dir) {
   const std::filesystem::path file = dir.path() / "ember child.kavcreature";
   const kavtest::CliRun run = kavtest::RunCliIn(
-      dir, {"compose", "--game", KAVELSTRUM_SAMPLE_DIR, "--data", program.programFolder.str(), "--age", "Child",
+      dir, {"compose", "--game", program.GameFolder(), "--data", program.programFolder.str(), "--age", "Child",
             "--part", "all:breed=B0", "--part", "Head:pose=9", "--save-creature", file.string()});
   EXPECT_EQ(run.status, 0) << run.err;
   return QString::fromStdString(file.string());

@@ -24,7 +24,8 @@ namespace {
 using kavtest::ComposedByTheConsole;
 using kavtest::SampleProgram;
 
-const std::string kGenetics = std::string(KAVELSTRUM_SAMPLE_DIR) + "/Genetics";
+// The Genetics folder of the program's own copy of the sample game.
+std::string Genetics(const SampleProgram& program) { return program.GameFolder() + "/Genetics"; }
 
 // The file dialog, the message box and the choice of sex and variant, answered by the test on the
 // real dialog's controls.
@@ -106,10 +107,10 @@ TEST(GenomeWindowTest, OpenGenomeThenAgeBabyToAdultDrawsWhatTheConsoleComposes) 
   StepAge(program, Qt::Key_Home, 1);
   ASSERT_EQ(program.Control<QComboBox>("cmbAge")->currentText(), "Baby");
 
-  const std::string file = kGenetics + "/norn.meadow.gen";
+  const std::string file = Genetics(program) + "/norn.meadow.gen";
   answers.path = QString::fromStdString(file);
   PressOpenGenome(program);
-  EXPECT_EQ(answers.folders, QStringList{QString::fromStdString(kGenetics)}) << "the dialog starts in Genetics";
+  EXPECT_EQ(answers.folders, QStringList{QString::fromStdString(Genetics(program))}) << "the dialog starts in Genetics";
   EXPECT_EQ(answers.shown, 1);
   EXPECT_EQ(answers.shownFile, "norn.meadow.gen");
   EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("; ").toStdString();
@@ -137,12 +138,42 @@ TEST(GenomeWindowTest, OpenGenomeThenAgeBabyToAdultDrawsWhatTheConsoleComposes) 
   EXPECT_EQ(answers.shown, 1);
 }
 
+// Without "Autoredraw": the genome just opened is drawn at once, so that the player sees it; a new
+// age puts its look in without drawing, and Make draws it.
+TEST(GenomeWindowTest, OpeningDrawsAtOnceWithoutAutoredrawWhileANewAgeWaitsForMake) {
+  SampleProgram program;
+  GenomeAnswers answers;
+  answers.Attach(program);
+  QCheckBox* autoRedraw = program.Control<QCheckBox>("chkAutoredraw");
+  program.Main().show();
+  if (autoRedraw->isChecked()) QTest::mouseClick(autoRedraw, Qt::LeftButton);
+  ASSERT_FALSE(autoRedraw->isChecked());
+  program.Click("cmdMake");
+  const QImage before = program.Picture();
+
+  const std::string file = Genetics(program) + "/norn.ember.gen";
+  answers.path = QString::fromStdString(file);
+  answers.male = true;
+  PressOpenGenome(program);
+  ASSERT_EQ(Status(program), "Genome: norn.ember.gen, male");
+  const QImage opened = program.Picture();
+  EXPECT_NE(opened, before) << "the genome was drawn";
+  EXPECT_EQ(opened, ComposedByTheConsole(program, {}, GenomeOptions(file, "male", "Adult")));
+
+  StepAge(program, Qt::Key_Up, 2);
+  ASSERT_EQ(program.Control<QComboBox>("cmbAge")->currentText(), "Adolescent");
+  EXPECT_EQ(program.Picture(), opened) << "a new age is not drawn without Autoredraw";
+  program.Click("cmdMake");
+  EXPECT_EQ(program.Picture(), ComposedByTheConsole(program, {}, GenomeOptions(file, "male", "Adolescent")))
+      << "the new age's look was put in";
+}
+
 TEST(GenomeWindowTest, TheUsersOwnSetOrDefaultEndsTheGenomesHold) {
   SampleProgram program;
   GenomeAnswers answers;
   answers.Attach(program);
   program.Control<QCheckBox>("chkAutoredraw")->setChecked(true);
-  answers.path = QString::fromStdString(kGenetics + "/norn.ember.gen");
+  answers.path = QString::fromStdString(Genetics(program) + "/norn.ember.gen");
   answers.male = true;
   answers.variant = 3;
   PressOpenGenome(program);
@@ -192,7 +223,7 @@ TEST(GenomeWindowTest, ABadFileOrACancelChangesNothing) {
   EXPECT_EQ(answers.messages[0], "creature.gen: Not a genome: the file does not start with \"dna3\"");
   EXPECT_EQ(answers.shown, 0) << "no choice is asked for";
 
-  answers.path = QString::fromStdString(kGenetics + "/norn.meadow.gen");
+  answers.path = QString::fromStdString(Genetics(program) + "/norn.meadow.gen");
   answers.ok = false;
   PressOpenGenome(program);
   EXPECT_EQ(answers.shown, 1);

@@ -344,35 +344,43 @@ TEST(FileDropWindowTest, ADroppedCreatureFileOpensAsFileOpenDoes) {
 }
 
 TEST(FileDropWindowTest, ADroppedGenomeOpensAsOpenGenomeDoes) {
-  const QString file = QString::fromStdString(std::string(KAVELSTRUM_SAMPLE_DIR) + "/Genetics/norn.ember.gen");
-  auto prepare = [](SampleProgram& program, int& asked) {
-    program.Control<QCheckBox>("chkAutoredraw")->setChecked(true);
-    program.controller->Genomes().ShowMessage = [](const QString& message) { ADD_FAILURE() << message.toStdString(); };
-    // The choice of sex: male, then Ok.
-    program.controller->RunModal = [&asked](QDialog& dialog) {
-      auto* choice = qobject_cast<frmGenome*>(&dialog);
-      ASSERT_NE(choice, nullptr);
-      ++asked;
-      choice->show();
-      QTest::mouseClick(choice->ui()->optMale, Qt::LeftButton);
-      QTest::mouseClick(choice->ui()->cmdOk, Qt::LeftButton);
+  // Drawn at once, with "Autoredraw" or without.
+  for (const bool autoRedraw : {true, false}) {
+    SCOPED_TRACE(autoRedraw ? "Autoredraw" : "no Autoredraw");
+    auto prepare = [autoRedraw](SampleProgram& program, int& asked) {
+      program.Control<QCheckBox>("chkAutoredraw")->setChecked(autoRedraw);
+      program.controller->Genomes().ShowMessage = [](const QString& message) { ADD_FAILURE() << message.toStdString(); };
+      // The choice of sex: male, then Ok.
+      program.controller->RunModal = [&asked](QDialog& dialog) {
+        auto* choice = qobject_cast<frmGenome*>(&dialog);
+        ASSERT_NE(choice, nullptr);
+        ++asked;
+        choice->show();
+        QTest::mouseClick(choice->ui()->optMale, Qt::LeftButton);
+        QTest::mouseClick(choice->ui()->cmdOk, Qt::LeftButton);
+      };
     };
-  };
-  int askedByMenu = 0;
-  SampleProgram byMenu;
-  prepare(byMenu, askedByMenu);
-  byMenu.controller->Genomes().AskGenomePath = [file](const QString&) { return file; };
-  byMenu.Main().actOpenGenome->trigger();
-  ASSERT_EQ(askedByMenu, 1);
+    auto genome = [](const SampleProgram& program) {
+      return QString::fromStdString(program.GameFolder() + "/Genetics/norn.ember.gen");
+    };
+    int askedByMenu = 0;
+    SampleProgram byMenu;
+    prepare(byMenu, askedByMenu);
+    const QImage before = byMenu.Picture();
+    byMenu.controller->Genomes().AskGenomePath = [&](const QString&) { return genome(byMenu); };
+    byMenu.Main().actOpenGenome->trigger();
+    ASSERT_EQ(askedByMenu, 1);
+    EXPECT_NE(byMenu.Picture(), before) << "drawn at once";
 
-  int askedByDrop = 0;
-  SampleProgram byDrop;
-  prepare(byDrop, askedByDrop);
-  EXPECT_EQ(DropFiles(&byDrop.Main(), {QUrl::fromLocalFile(file)}), std::make_pair(true, true));
-  EXPECT_EQ(askedByDrop, 1) << "the sex is asked for as by the menu";
-  for (int k = 0; k < 17; ++k) EXPECT_EQ(byDrop.Record(k), byMenu.Record(k)) << "part " << k;
-  EXPECT_EQ(byDrop.controller->Genomes().StatusPanel()->text(), "Genome: norn.ember.gen, male");
-  EXPECT_EQ(byDrop.Picture(), byMenu.Picture());
+    int askedByDrop = 0;
+    SampleProgram byDrop;
+    prepare(byDrop, askedByDrop);
+    EXPECT_EQ(DropFiles(&byDrop.Main(), {QUrl::fromLocalFile(genome(byDrop))}), std::make_pair(true, true));
+    EXPECT_EQ(askedByDrop, 1) << "the sex is asked for as by the menu";
+    for (int k = 0; k < 17; ++k) EXPECT_EQ(byDrop.Record(k), byMenu.Record(k)) << "part " << k;
+    EXPECT_EQ(byDrop.controller->Genomes().StatusPanel()->text(), "Genome: norn.ember.gen, male");
+    EXPECT_EQ(byDrop.Picture(), byMenu.Picture());
+  }
 }
 
 TEST(FileDropWindowTest, AnythingElseIsRefusedAndChangesNothing) {

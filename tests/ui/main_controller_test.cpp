@@ -62,8 +62,13 @@ struct Program {
   template <class T>
   T* Control(const char* name) { return Main().findChild<T*>(name); }
   std::string LogText() const { return ReadWholeFile(programFolder.path() / "kavelstrum.log"); }
+  // The stored game folder is a copy of the sample game of this program's own.
+  void UseTheSampleGame() {
+    kavtest::CopySampleGame(KAVELSTRUM_SAMPLE_DIR, sample.path());
+    store.SaveSetting("Config", "C3Dir", sample.str());
+  }
 
-  TempDir programFolder, game, nowhere;
+  TempDir programFolder, game, nowhere, sample;
   MemorySettingsStore store;
   FakeServices services;
   std::vector<std::optional<std::string>> answers;
@@ -273,7 +278,7 @@ TEST(MainControllerTest, MakeClearsWhatALargerCreatureLeftOnACustomOrBackgroundC
   for (const Case& c : {Case{"optISCustom", false}, Case{"optISBackground", true}}) {
     SCOPED_TRACE(c.mode);
     Program program;
-    program.store.SaveSetting("Config", "C3Dir", KAVELSTRUM_SAMPLE_DIR);
+    program.UseTheSampleGame();
     program.controller->Start();
     ASSERT_TRUE(program.controller->State().InitDone);
     frmMain& main = program.Main();
@@ -362,7 +367,7 @@ TEST(MainControllerTest, RescanReloadsOnTheOpenWindow) {
 
 TEST(MainControllerTest, MakeComposesTheSampleCreatureAndTheCacheModeIsShown) {
   Program program;
-  program.store.SaveSetting("Config", "C3Dir", KAVELSTRUM_SAMPLE_DIR);
+  program.UseTheSampleGame();
   program.controller->Start();
   ASSERT_TRUE(program.controller->State().InitDone);
   EXPECT_EQ(program.Main().StatusPanel(2)->text(), "MODE: Cache");

@@ -17,10 +17,12 @@
 #include "cli/cli_run.h"
 #include "output/canvas.h"
 #include "support/fakes.h"
+#include "support/sample_creature.h"
 #include "support/temp_dir.h"
 #include "ui/frm_main.h"
 #include "ui/main_controller.h"
 #include "ui/part_lists.h"
+#include "ui/modal_guard.h"
 #include "ui/tree_check_box.h"
 
 namespace kavtest {
@@ -33,15 +35,22 @@ using kav::MemorySettingsStore;
 using kav::PartSettings;
 using kav::StartupOptions;
 
-// The program started on the sample creature, with its tool files in a temporary program folder.
-// `start` false leaves the start to the test (to change the folders first).
+// The program started on the sample creature, with its tool files in a temporary program folder
+// and a copy of the sample game of its own in another (the start writes its test file into the
+// game folder, and tests run beside each other). A modal dialog that the test has not set up an
+// answer for fails the test (RunModal). `start` false leaves the start to the test (to change the
+// folders first).
 struct SampleProgram {
   explicit SampleProgram(bool start = true) {
     kavtest::CopyShippedDataFiles(programFolder.path());
-    store.SaveSetting("Config", "C3Dir", KAVELSTRUM_SAMPLE_DIR);
+    kavtest::CopySampleGame(KAVELSTRUM_SAMPLE_DIR, gameFolder.path());
+    store.SaveSetting("Config", "C3Dir", GameFolder());
     controller = std::make_unique<MainController>(programFolder.path(), StartupOptions{}, store, services);
+    controller->RunModal = FailOnModal;
     if (start) controller->Start();
   }
+  // The program's own copy of the sample game.
+  std::string GameFolder() const { return gameFolder.str(); }
   frmMain& Main() { return controller->MainWindow(); }
   template <class T>
   T* Control(const char* name) { return Main().findChild<T*>(name); }
@@ -81,18 +90,19 @@ struct SampleProgram {
   QImage Picture() { return Main().GetCanvas().Composite().convertToFormat(QImage::Format_RGB32); }
 
   TempDir programFolder;
+  TempDir gameFolder;
   MemorySettingsStore store;
   FakeServices services;
   std::unique_ptr<MainController> controller;
 };
 
-// Runs the console program on the sample game and reads the picture it wrote.
+// Runs the console program on the program's copy of the sample game and reads the picture it wrote.
 // The drawing order is the one of the window's program folder.
 // `extra` options go before the part options.
 inline QImage ComposedByTheConsole(SampleProgram& program, const std::vector<std::string>& partOptions,
                                    const std::vector<std::string>& extra = {}) {
   TempDir dir;
-  std::vector<std::string> args = {"compose", "--game", KAVELSTRUM_SAMPLE_DIR, "--data", program.programFolder.str()};
+  std::vector<std::string> args = {"compose", "--game", program.GameFolder(), "--data", program.programFolder.str()};
   args.insert(args.end(), extra.begin(), extra.end());
   for (const std::string& option : partOptions) {
     args.push_back("--part");
