@@ -1,6 +1,7 @@
 #include "ui/large_view_controller.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QApplication>
@@ -381,6 +382,33 @@ TEST(FileDropWindowTest, ADroppedGenomeOpensAsOpenGenomeDoes) {
     EXPECT_EQ(byDrop.controller->Genomes().StatusPanel()->text(), "Genome: norn.ember.gen, male");
     EXPECT_EQ(byDrop.Picture(), byMenu.Picture());
   }
+}
+
+TEST(FileDropWindowTest, APipeDroppedOrChosenIsRefusedAtOnceAndChangesNothing) {
+  TempDir dir;
+  const std::filesystem::path creature = dir.path() / "pipe.kavcreature";
+  const std::filesystem::path genome = dir.path() / "pipe.gen";
+  ASSERT_EQ(::mkfifo(creature.c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(genome.c_str(), 0600), 0);
+  SampleProgram program;
+  QStringList messages;
+  program.controller->Creatures().ShowMessage = [&messages](const QString& message) { messages << message; };
+  program.controller->Genomes().ShowMessage = [&messages](const QString& message) { messages << message; };
+  program.Click("cmdMake");
+  const PartSettingsTableType records = program.State().PartSettingsTable;
+  const QImage picture = program.Picture();
+
+  // Reading either would wait for a writer that never comes: the window would hang.
+  DropFiles(&program.Main(), {QUrl::fromLocalFile(QString::fromStdString(creature.string()))});
+  program.controller->Genomes().AskGenomePath = [&](const QString&) { return QString::fromStdString(genome.string()); };
+  QTest::keyClick(&program.Main(), Qt::Key_G, Qt::ControlModifier);
+
+  ASSERT_EQ(messages.size(), 2) << messages.join("; ").toStdString();
+  EXPECT_TRUE(messages[0].startsWith("pipe.kavcreature: Could not read pipe.kavcreature: not a file")) << messages[0].toStdString();
+  EXPECT_TRUE(messages[1].startsWith("pipe.gen: Could not read pipe.gen: not a file")) << messages[1].toStdString();
+  EXPECT_EQ(program.State().PartSettingsTable, records);
+  EXPECT_EQ(program.Picture(), picture);
+  EXPECT_TRUE(std::filesystem::is_fifo(creature) && std::filesystem::is_fifo(genome));
 }
 
 TEST(FileDropWindowTest, AnythingElseIsRefusedAndChangesNothing) {
