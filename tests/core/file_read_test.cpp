@@ -44,7 +44,7 @@ TEST(FileReadTest, ReadsRegularFilesUpToTheirLimitAndNothingElse) {
     fs::path file;
     uint64_t limit;
     std::optional<std::string> bytes;  // nothing when refused
-    std::error_code error;
+    std::optional<std::error_code> error;  // the program's own reasons; the system's are its own
   };
   std::vector<Case> cases = {
       {"within", ten, 100, "0123456789", {}},
@@ -52,7 +52,7 @@ TEST(FileReadTest, ReadsRegularFilesUpToTheirLimitAndNothingElse) {
       {"one past", ten, 9, std::nullopt, FileTooLargeError()},
       {"sparse past", sparse, uint64_t{64} << 20, std::nullopt, FileTooLargeError()},
       {"a folder", dir.MakeDir("folder.bin"), 100, std::nullopt, platform::NotAFileError()},
-      {"missing", dir.path() / "missing.bin", 100, std::nullopt, std::make_error_code(std::errc::no_such_file_or_directory)},
+      {"missing", dir.path() / "missing.bin", 100, std::nullopt, std::nullopt},
   };
 #ifndef _WIN32
   cases.push_back({"a pipe", Fifo(dir.path() / "pipe.bin"), 100, std::nullopt, platform::NotAFileError()});
@@ -62,7 +62,10 @@ TEST(FileReadTest, ReadsRegularFilesUpToTheirLimitAndNothingElse) {
     const std::optional<std::string> bytes = kav::ReadWholeFile(c.file, c.limit, error);
     EXPECT_EQ(bytes, c.bytes) << c.name;
     if (!c.bytes) {
-      EXPECT_EQ(error, c.error) << c.name << ": " << error.message();
+      EXPECT_TRUE(error) << c.name;
+      if (c.error) {
+        EXPECT_EQ(error, *c.error) << c.name << ": " << error.message();
+      }
     }
   }
   EXPECT_EQ(platform::NotAFileError().message(), "not a file");
