@@ -11,10 +11,15 @@ endif()
 
 # Test discovery and CTest run the programs under Wine, quietly, in a Wine prefix of the build
 # (KAVELSTRUM_WINEPREFIX, by default wine-prefix/ in the build folder), never the user's own.
+# Without address randomization (setarch -R): Debian's Wine comes without its preloader, and the
+# kernel places the heap of Wine's loader (linked at 0x7d000000) anywhere in the gigabyte above
+# it, now and then over 0x7ffe0000, where Wine must map the shared user data; the program then
+# does not start ("failed to map the shared user data", about one start in a thousand).
 find_program(KAVELSTRUM_WINE NAMES wine wine64 REQUIRED)
+find_program(KAVELSTRUM_SETARCH NAMES setarch REQUIRED)
 if(NOT KAVELSTRUM_WINEPREFIX)
   set(KAVELSTRUM_WINEPREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
 endif()
 set(CMAKE_CROSSCOMPILING_EMULATOR
     ${CMAKE_COMMAND} -E env WINEPREFIX=${KAVELSTRUM_WINEPREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-    ${KAVELSTRUM_WINE})
+    ${KAVELSTRUM_SETARCH} -R ${KAVELSTRUM_WINE})
