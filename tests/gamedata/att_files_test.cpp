@@ -1,4 +1,5 @@
 #include "gamedata/att_files.h"
+#include "gamedata/game_subfolders.h"
 
 #include <gtest/gtest.h>
 
@@ -299,7 +300,8 @@ struct DamagedGameFixture {
       if (part == 3) fs::resize_file(file, kMaxATTFileBytes + 1);
     }
     fixture.state.C3Dir = dir.str();
-    fixture.state.BodyDataSubdir = BodyDataSubdirText();
+    // As the load takes it: the subfolder as the game folder spells it.
+    ChooseGameSubfolders(fixture.state);
     fixture.state.BreedList.push_back({"", "", "", "A0"});
     FillATTIndex(fixture.state.ATTIndex, -1);
   }
