@@ -15,23 +15,13 @@ namespace kav {
 
 namespace {
 
-bool SameLetters(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-bool EndsWithLetters(std::string_view name, std::string_view end) {
-  return name.size() > end.size() && SameLetters(name.substr(name.size() - end.size()), end);
-}
-
 // Whether `folder` holds a regular file (or a link to one) whose name ends in `extension`.
 bool HoldsFileEndingIn(const std::filesystem::path& folder, std::string_view extension) {
   std::vector<platform::FolderEntry> entries;
   std::error_code error;
   if (!platform::ListFolder(folder, entries, error)) return false;
   for (const platform::FolderEntry& entry : entries) {
-    if (!EndsWithLetters(entry.name, extension)) continue;
+    if (!WildcardMatch("*" + std::string(extension), entry.name)) continue;
     if (entry.type == platform::EntryType::Regular) return true;
     if (entry.type == platform::EntryType::Link) {
       const std::optional<platform::PathFacts> facts = platform::LookAt(folder / PathFromUtf8(entry.name));
@@ -51,7 +41,7 @@ std::string GameSubfolderText(const std::string& c3Dir, const std::string& subdi
   if (!game || !platform::ListFolder(*game, entries, error)) return subdirText;
   std::vector<std::string> spellings;
   for (const platform::FolderEntry& entry : entries) {
-    if (SameLetters(entry.name, name)) spellings.push_back(entry.name);
+    if (WildcardMatch(name, entry.name)) spellings.push_back(entry.name);  // names of no wildcard
   }
   // The exact spelling first, then the others in name order, as every lookup takes them.
   std::sort(spellings.begin(), spellings.end(), [&](const std::string& a, const std::string& b) {
