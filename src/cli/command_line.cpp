@@ -91,7 +91,6 @@ struct CommandLine::Parser {
   CLI::App app;
   std::string usage;
   std::string about;
-  std::string notes;
   std::string section = "Options";
   std::vector<Declared> declared;
   CLI::Option* help = nullptr;
