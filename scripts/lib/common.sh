@@ -5,13 +5,14 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 BUILD_DIR="${KAVELSTRUM_BUILD_DIR:-$ROOT/build}"
 
-# help2man writes the manual pages from the programs' --help, rsvg-convert renders the icon.
+# help2man writes the manual pages from the programs' --help, rsvg-convert renders the icon; CLI11
+# reads the console program's command lines.
 BUILD_PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libwmf-dev
-  nlohmann-json3-dev
+  nlohmann-json3-dev libcli11-dev
   fonts-dejavu-core
   help2man librsvg2-bin
 )
@@ -64,6 +65,15 @@ windows_json_prefix() {
   mkdir -p "$1/include" "$1/share/cmake"
   cp -r /usr/include/nlohmann "$1/include/"
   cp -r /usr/share/cmake/nlohmann_json "$1/share/cmake/"
+}
+
+# windows_cli11_prefix DIR: Debian's CLI11 (header-only), which reads the console program's command
+# lines, copied into the prefix DIR of its own, as windows_json_prefix does for nlohmann-json.
+windows_cli11_prefix() {
+  rm -rf "$1"
+  mkdir -p "$1/include" "$1/share/cmake"
+  cp -r /usr/include/CLI "$1/include/"
+  cp -r /usr/share/cmake/CLI11 "$1/share/cmake/"
 }
 
 # use_wine_prefix DIR: Wine runs quietly and headless in the prefix DIR, made the first time;

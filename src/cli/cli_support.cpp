@@ -96,6 +96,28 @@ std::optional<PigmentSlot> ParsePigment(std::string_view text, char separator, s
   return slot;
 }
 
+std::string Wrapped(const std::string& text, size_t width) {
+  std::string wrapped;
+  for (size_t start = 0; start <= text.size();) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    std::string line = text.substr(start, end - start);
+    const size_t indent = std::min(line.find_first_not_of(' '), line.size());
+    while (line.size() > width) {
+      size_t cut = line.rfind(' ', width);
+      if (cut == std::string::npos || cut <= indent) cut = line.find(' ', width);  // a word longer than a line
+      const size_t next = cut == std::string::npos ? std::string::npos : line.find_first_not_of(' ', cut);
+      if (next == std::string::npos) break;
+      wrapped += line.substr(0, cut) + '\n';
+      line = std::string(indent, ' ') + line.substr(next);
+    }
+    wrapped += line;
+    if (end < text.size()) wrapped += '\n';
+    start = end + 1;
+  }
+  std::replace(wrapped.begin(), wrapped.end(), kKeepTogether, ' ');
+  return wrapped;
+}
+
 std::string LowerExtension(const std::string& path) {
   std::string extension = Utf8FromPath(PathFromUtf8(path).extension());
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -106,22 +128,6 @@ double ConsoleServices::MonotonicSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-bool ValuedOption(const std::vector<std::string>& args, size_t& i, const std::vector<std::string>& valued,
-                  std::string& name, std::string& value, std::string& error) {
-  const std::string& arg = args[i];
-  const std::string optionName = arg.substr(0, arg.find('='));
-  if (arg.size() <= 2 || arg.compare(0, 2, "--") != 0 ||
-      std::find(valued.begin(), valued.end(), optionName) == valued.end()) {
-    error = arg.size() > 1 && arg[0] == '-' ? "unknown option " + optionName : "unexpected argument \"" + arg + "\"";
-    return false;
-  }
-  if (!OptionValue(args, i, name, value)) {
-    error = name + " needs a value";
-    return false;
-  }
-  return true;
-}
-
 bool MissingFileLine(int32_t level, const std::string& message) {
   return level == 4 && (message.ends_with(" not found") || message.ends_with(" not found!"));
 }
@@ -129,32 +135,6 @@ bool MissingFileLine(int32_t level, const std::string& message) {
 bool WarningLine(int32_t level, const std::string& message) {
   // The sprite reader's only lines of its own name are the terminator warning and its path.
   return level == 1 && message.starts_with("ReadImage: ");
-}
-
-std::optional<std::string> FlagGivenAValue(const std::string& arg, const std::vector<std::string>& flags) {
-  const size_t equals = arg.find('=');
-  if (equals == std::string::npos || arg.compare(0, 2, "--") != 0) return std::nullopt;
-  const std::string name = arg.substr(0, equals);
-  if (std::find(flags.begin(), flags.end(), name) == flags.end()) return std::nullopt;
-  return name + " takes no value";
-}
-
-OptionCheck CheckOptionsOnly(const std::string& arg, const std::vector<std::string>& flags, bool& optionsEnded,
-                             std::string& error) {
-  // The command takes no argument but its options, so any after "--" is one too many.
-  if (optionsEnded) {
-    error = "unexpected argument \"" + arg + "\"";
-    return OptionCheck::Wrong;
-  }
-  if (arg == kEndOfOptions) {
-    optionsEnded = true;
-    return OptionCheck::Skip;
-  }
-  if (const std::optional<std::string> valued = FlagGivenAValue(arg, flags)) {
-    error = *valued;
-    return OptionCheck::Wrong;
-  }
-  return OptionCheck::Read;
 }
 
 std::optional<std::filesystem::path> WrittenFile(const std::filesystem::path& path, std::error_code& error) {
@@ -229,19 +209,6 @@ std::string HeldLog::FirstError() const {
 
 void HeldLog::PassOn(LogSink& log) const {
   for (const auto& [level, message] : lines_) log.dLog(level, message);
-}
-
-bool OptionValue(const std::vector<std::string>& args, size_t& i, std::string& name, std::string& value) {
-  const std::string& arg = args[i];
-  const size_t equals = arg.find('=');
-  name = arg.substr(0, equals);
-  if (equals != std::string::npos) {
-    value = arg.substr(equals + 1);
-    return true;
-  }
-  if (i + 1 >= args.size()) return false;
-  value = args[++i];
-  return true;
 }
 
 }  // namespace kav::cli

@@ -41,12 +41,14 @@ inline constexpr int32_t kPigmentParamMin = -32768;
 inline constexpr int32_t kPigmentParamMax = 32767;
 std::optional<PigmentSlot> ParsePigment(std::string_view text, char separator, std::string& why);
 
+// `text` with each line longer than `width` characters broken at its blanks, the lines after the
+// first indented as it is (a word longer than a line stands alone); the breaks it has are kept.
+// A kKeepTogether is a blank that is not broken at ("Mask (Exclude)" in a list of names).
+inline constexpr char kKeepTogether = '\x1f';
+std::string Wrapped(const std::string& text, size_t width);
+
 // The extension of a file name in lower case, with its dot (".png"); empty when there is none.
 std::string LowerExtension(const std::string& path);
-
-// An option with a value, given as "--name=value" or as "--name value" (then the next argument is
-// taken and `i` moves past it). Gives the name and the value; false when the value is missing.
-bool OptionValue(const std::vector<std::string>& args, size_t& i, std::string& name, std::string& value);
 
 // The level-4 lines of sprite and attachment files that are missing ("... not found"), which the
 // commands show beside the errors.
@@ -56,19 +58,8 @@ bool MissingFileLine(int32_t level, const std::string& message);
 // terminator" and the path line after it. They are shown, but do not fail a command.
 bool WarningLine(int32_t level, const std::string& message);
 
-// "--name=value" where --name is one of `flags`, options that take no value: the reason ("--verbose
-// takes no value"); nothing for any other argument.
-std::optional<std::string> FlagGivenAValue(const std::string& arg, const std::vector<std::string>& flags);
-
 // The argument "--" that ends the options: every argument after it is taken as it is.
 inline constexpr std::string_view kEndOfOptions = "--";
-
-// What a command that takes options only makes of an argument before it reads it as an option:
-// Skip for the "--" that ends the options, Wrong (with the reason in `error`) for any argument
-// after it and for a flag of `flags` given a value, else Read.
-enum class OptionCheck { Read, Skip, Wrong };
-OptionCheck CheckOptionsOnly(const std::string& arg, const std::vector<std::string>& flags, bool& optionsEnded,
-                             std::string& error);
 
 // The file a picture or creature named on the command line is written to: `path`, or when that is
 // a symbolic link, the file it points to (through every link of a chain), so that the link stays.
@@ -81,12 +72,6 @@ std::optional<std::filesystem::path> WrittenFile(const std::filesystem::path& pa
 std::string WhyNotWritten(const std::string& path, const std::error_code& error);
 // "cannot write PATH: " and the reason.
 std::string CannotWrite(const std::string& path, const std::error_code& error);
-
-// The option at args[i], which must be one of `valued` (names with their dashes) and have a value
-// (see OptionValue; `i` moves past it). False with the reason in `error`: an unknown option, an
-// argument that is no option, or a missing value.
-bool ValuedOption(const std::vector<std::string>& args, size_t& i, const std::vector<std::string>& valued,
-                  std::string& name, std::string& value, std::string& error);
 
 // Writes "kavelstrum-cli: <message>" as one line to standard error and gives `status` back.
 int Fail(int status, const std::string& message);

@@ -251,7 +251,7 @@ int Compose(const std::vector<std::string>& args, const std::filesystem::path& p
   };
   if (!ReadComposeArgs(args, options, error)) return usage();
   if (options.help) {
-    std::fputs(kComposeHelp, stdout);
+    std::fputs(ComposeHelp().c_str(), stdout);
     return kExitDone;
   }
   if (options.saveCreature && !options.out.empty() && SameOutput(options.out, *options.saveCreature)) {

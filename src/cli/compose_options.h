@@ -17,7 +17,8 @@
 
 namespace kav::cli {
 
-extern const char* const kComposeHelp;
+// The help of "compose", made from the declarations of its options.
+std::string ComposeHelp();
 
 struct ComposeOptions {
   std::string game;                 // the game folder (required)

@@ -8,36 +8,15 @@
 #include <utility>
 
 #include "cli/cli_support.h"
+#include "cli/command_line.h"
 #include "cli/game_checks.h"
 #include "cli/part_options.h"
+#include "cli/shared_options.h"
 #include "core/app_state.h"
 #include "datafiles/genome_file.h"
 #include "core/path_text.h"
 
 namespace kav::cli {
-
-const char* const kGenomeHelp =
-    "Usage: kavelstrum-cli genome FILE [--sex male|female] [--variant N] [--game DIR] [--json]\n"
-    "\n"
-    "Shows what the genome in FILE (a .gen file, as in the game's Genetics folder) makes a creature\n"
-    "look like, by the game's own rules: for each life stage 0..6 (Baby to Senile) the breed every\n"
-    "body part asks for, and the creature's colours (red, green, blue, rotation and swap; 128 is\n"
-    "no change), which \"Genome tint\" (pigment 300) draws.\n"
-    "\n"
-    "Options:\n"
-    "  --sex male|female   the creature's sex; both, one after the other, when not given\n"
-    "  --variant N         the creature's variant 1..8 (default 1)\n"
-    "  --game DIR          also the breed the game takes for each part among the sprite files of\n"
-    "                      the game folder DIR (another variant, stage, sex or genus when the one\n"
-    "                      asked for is not installed)\n"
-    "  --json              write the summary as JSON\n"
-    "  -h, --help          show this help\n"
-    "\n"
-    "A breed is written as the game's file names have it: the variant letter and the digit, genus\n"
-    "(0 norn, 1 grendel, 2 ettin, 3 geat, 4) plus 4 for a female.\n"
-    "\n"
-    "Exit status: 0 done; 1 FILE could not be read or is no genome, or DIR is no game folder;\n"
-    "2 the command line is wrong.\n";
 
 namespace {
 
@@ -123,58 +102,60 @@ json StageJson(int stage, const StageSummary& summary) {
 
 }  // namespace
 
-bool ParseGenomeArgs(const std::vector<std::string>& args, GenomeCommandOptions& options, std::string& error) {
-  static const std::vector<std::string> kValued = {"--sex", "--variant", "--game"};
-  bool fileGiven = false;
-  bool optionsEnded = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (!optionsEnded) {
-      if (arg == kEndOfOptions) {
-        optionsEnded = true;
-        continue;
-      }
-      if (const std::optional<std::string> valued = FlagGivenAValue(arg, {"--help", "--json"})) {
-        error = *valued;
-        return false;
-      }
-      if (arg == "-h" || arg == "--help") {
-        options.help = true;
-        return true;
-      }
-      if (arg == "--json") {
-        options.json = true;
-        continue;
-      }
-    }
-    // After "--" an argument is the genome file, whatever it looks like.
-    if (optionsEnded || (!arg.empty() && arg[0] != '-')) {
-      if (fileGiven) {
-        error = "more than one genome file: \"" + arg + "\"";
-        return false;
-      }
-      options.file = arg;
+namespace {
+
+// The command line of "genome", each option declared with what its value sets in `options`
+// (--sex and --variant through `chosen`, as the drawing commands take them).
+struct GenomeLine {
+  GenomeLine(GenomeCommandOptions& options, GenomeOptions& chosen)
+      : line("Usage: kavelstrum-cli genome FILE [--sex male|female] [--variant N] [--game DIR] [--json]",
+             "Shows what the genome in FILE (a .gen file, as in the game's Genetics folder) makes a creature look "
+             "like, by the game's own rules: for each life stage 0..6 (Baby to Senile) the breed every body part "
+             "asks for, and the creature's colours (red, green, blue, rotation and swap; 128 is no change), which "
+             "\"Genome tint\" (pigment 300) draws.") {
+    line.Argument("FILE", "more than one genome file", [this, &options](const std::string& value, std::string&) {
+      options.file = value;
       fileGiven = true;
-      continue;
-    }
-    std::string name, value;
-    if (!ValuedOption(args, i, kValued, name, value, error)) return false;
-    if (name == "--game") {
-      if (value.empty()) {
-        error = "--game needs a folder";
-        return false;
-      }
-      options.game = value;
-      continue;
-    }
-    // --sex and --variant as the drawing commands take them.
-    GenomeOptions genome;
-    bool unused = false;
-    if (!TakeGenomeOption(name, value, PartSettingsTableType{}, genome, error, unused)) return false;
-    if (genome.sex) options.sex = genome.sex;
-    if (name == "--variant") options.variant = genome.variant;
+      return true;
+    });
+    DeclareSexAndVariant(line, "the creature's sex; both, one after the other, when not given", chosen);
+    DeclareGameOption(line,
+                      ": also the breed the game takes for each part among its sprite files (another variant, "
+                      "stage, sex or genus when the one asked for is not installed)",
+                      [&options](const std::string& game) { options.game = game; });
+    line.Flag("--json", "write the summary as JSON", [&options] { options.json = true; });
+    line.HelpOption();
+    line.Notes(
+        "A breed is written as the game's file names have it: the variant letter and the digit, genus (0 norn, "
+        "1 grendel, 2 ettin, 3 geat, 4) plus 4 for a female.\n"
+        "\n"
+        "Exit status: 0 done; 1 FILE could not be read or is no genome, or DIR is no game folder; 2 the command "
+        "line is wrong.");
   }
-  if (!fileGiven) {
+  CommandLine line;
+  bool fileGiven = false;
+};
+
+}  // namespace
+
+std::string GenomeHelp() {
+  GenomeCommandOptions unused;
+  GenomeOptions chosen;
+  return GenomeLine(unused, chosen).line.Help();
+}
+
+bool ParseGenomeArgs(const std::vector<std::string>& args, GenomeCommandOptions& options, std::string& error) {
+  GenomeOptions chosen;
+  GenomeLine genome(options, chosen);
+  const CommandLine::Outcome outcome = genome.line.Read(args, error);
+  if (outcome == CommandLine::Outcome::Help) {
+    options.help = true;
+    return true;
+  }
+  if (outcome == CommandLine::Outcome::Wrong) return false;
+  options.sex = chosen.sex;
+  options.variant = chosen.variant;
+  if (!genome.fileGiven) {
     error = "no genome file given";
     return false;
   }
@@ -188,7 +169,7 @@ int GenomeSummary(const std::vector<std::string>& args) {
     return Fail(kExitUsage, "genome: " + error + " (see kavelstrum-cli genome --help)");
   }
   if (options.help) {
-    std::fputs(kGenomeHelp, stdout);
+    std::fputs(GenomeHelp().c_str(), stdout);
     return kExitDone;
   }
   const GenomeReadResult read = ReadGenomeFile(PathFromUtf8(options.file));

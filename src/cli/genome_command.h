@@ -12,7 +12,8 @@
 
 namespace kav::cli {
 
-extern const char* const kGenomeHelp;
+// The help of "genome", made from the declarations of its options.
+std::string GenomeHelp();
 
 struct GenomeCommandOptions {
   std::string file;                // the genome file (required)

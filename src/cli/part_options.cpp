@@ -11,8 +11,6 @@ namespace kav::cli {
 
 namespace {
 
-constexpr int32_t kMaxPose = 16;
-
 std::string Lower(std::string_view text) {
   std::string lower(text);
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -59,7 +57,6 @@ bool ApplyPartSettings(std::string_view settings, int first, int last, PartSetti
         parts[part].SpeciesGender = digit;
       }
     } else if (key == "pose") {
-      // The pose picks a line of the attachment files, which hold 17 at most.
       const std::optional<int32_t> pose = ParseInt32(value);
       if (!pose || *pose < 0 || *pose > kMaxPose) return bad("the pose is a whole number 0.." + std::to_string(kMaxPose));
       for (int part = first; part <= last; ++part) parts[part].Pose = *pose;

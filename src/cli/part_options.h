@@ -22,44 +22,8 @@
 
 namespace kav::cli {
 
-// The help text of "--part", shared by the commands that take it.
-#define KAV_CLI_PART_OPTIONS_HELP                                                                    \
-  "  --part SPEC:KEY=VALUE[,KEY=VALUE...]\n"                                                         \
-  "                      settings of the parts that SPEC names: \"all\", a part's index 0..16 or its\n" \
-  "                      name (Body, Head, Left thigh, Right thigh, Left humerus, Right humerus,\n"  \
-  "                      Tail root, Left shin, Right shin, Left radius, Right radius, Left foot,\n"  \
-  "                      Right foot, Tail tip, Left ear, Right ear, Hair), without regard to case,\n" \
-  "                      with '-' for a blank (left-thigh). Keys:\n"                                  \
-  "      breed=B4        the breed key: letter A..Z and digit 0..7 (0..3 male, 4..7 female Norn,\n"  \
-  "                      Grendel, Ettin, Geat); the breed must be installed in the game folder\n"    \
-  "      pose=N          the pose, 0..16 (the Body's pose also picks the view)\n"                    \
-  "      visible=0|1     whether the part is drawn\n"                                                 \
-  "      x=N, y=N        the part's own offset in pixels\n"                                           \
-  "      pigment=CODE:P1/P2/.../P12\n"                                                                \
-  "                      appends a pigment effect to the part's list (at most 32, applied in\n"      \
-  "                      order). CODE is the effect's code or name: 200 Tint, 100 Rotation,\n"       \
-  "                      101 Swap, 201 Range, 202 Invert, 203 Mask, 204 Mask (Exclude),\n"           \
-  "                      300 Genome tint (red/green/blue/rotation/swap, the game's own tint);\n"     \
-  "                      parameters are whole numbers -32768..32767; left out at the end, 0.\n"   \
-  "      pigment=none    empties the part's pigment list\n"                                          \
-  "                      Options apply in order: --part all:breed=A0 --part Head:breed=B0 gives\n"   \
-  "                      every part breed A0 but the Head B0.\n"                                     \
-  "  Every part starts with breed A0, pose 0, no offset, visible and no pigments, or as the\n"      \
-  "  creature file of --creature has it.\n"
-
-// The help text of "--genome", "--sex" and "--variant", shared by the commands that take them.
-#define KAV_CLI_GENOME_OPTIONS_HELP                                                                  \
-  "  --genome FILE       start from the look of the genome in FILE (a .gen file, as in the game's\n" \
-  "                      Genetics folder) at the age of --age, as the window's \"Open genome\"\n"    \
-  "                      gives it: every part's breed as the game chooses it among the sprite\n"     \
-  "                      files of the game folder, and its pigments replaced by one \"Genome\n"     \
-  "                      tint\" (300) of the genome's colours (none when they are neutral). The\n"   \
-  "                      options after it change it (a breed they give must be installed). The\n"  \
-  "                      breeds it chooses are not checked against the installed breeds: a\n"      \
-  "                      missing file is logged, as in the game.\n"                                 \
-  "  --sex male|female   the creature's sex (required with --genome)\n"                              \
-  "  --variant N         the creature's variant 1..8 (default 1); genes of another variant than 0\n" \
-  "                      and N do not count\n"
+// The highest pose: the pose picks a line of the attachment files, which hold 17 at most.
+inline constexpr int32_t kMaxPose = 16;
 
 // A setting given by its number 0..names-1 or by one of the names (without regard to case, '-'
 // for a blank).
@@ -77,11 +41,18 @@ std::optional<int32_t> ChoiceOf(std::string_view text, const std::array<std::str
   return std::nullopt;
 }
 
+// "Baby, Child, ..., Senile"
+template <size_t N>
+std::string NameList(const std::array<std::string_view, N>& names) {
+  std::string list;
+  for (std::string_view name : names) list += (list.empty() ? "" : ", ") + std::string(name);
+  return list;
+}
+
+// "0..6, Baby, Child, ..., Senile"
 template <size_t N>
 std::string ChoiceList(const std::array<std::string_view, N>& names) {
-  std::string list = "0.." + std::to_string(N - 1);
-  for (std::string_view name : names) list += ", " + std::string(name);
-  return list;
+  return "0.." + std::to_string(N - 1) + ", " + NameList(names);
 }
 
 // The body-part catalogue as start-up fills it.

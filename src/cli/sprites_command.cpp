@@ -11,52 +11,16 @@
 #include <vector>
 
 #include "cli/cli_support.h"
+#include "cli/command_line.h"
 #include "cli/game_checks.h"
 #include "cli/part_options.h"
+#include "cli/shared_options.h"
 #include "core/app_state.h"
 #include "output/canvas.h"
 #include "output/sprite_maker.h"
 #include "core/path_text.h"
 
 namespace kav::cli {
-
-const char* const kSpritesHelp =
-    "Usage: kavelstrum-cli sprites --game DIR --out DIR [--age A] [--current-pose] [--part ...]...\n"
-    "\n"
-    "The sprite maker: draws every visible part of the creature alone, with its pigment effects and\n"
-    "without placing it, from its sprite file in the game folder, and writes each picture as a\n"
-    "Windows bitmap named after the sprite file and the image's number, <base>_<NNN>.bmp (at least\n"
-    "three digits: A04A_000.bmp, A04A_1000.bmp). The parts go in catalogue order.\n"
-    "\n"
-    "Options:\n"
-    "  --game DIR          the game folder, with its \"Images\" folder (required)\n"
-    "  --out DIR           the folder the bitmaps are written into; made when missing (required)\n"
-    "  --age A             0..6 or Baby, Child, Adolescent, Youth, Adult, Old, Senile (default Adult);\n"
-    "                      a part without a sprite file of that age takes the next younger one\n"
-    "  --creature FILE     start from the creature in FILE (its parts and its age); the options\n"
-    "                      after it change it\n"
-    KAV_CLI_GENOME_OPTIONS_HELP
-    "  --current-pose      one picture per visible part, the image of its pose (as \"Do not rotate\n"
-    "                      body parts\"); by default every image of the part's sprite file\n"
-    "  --verbose           show every log message; by default only the errors and the lines about\n"
-    "                      missing sprite files are shown\n"
-    "\n"
-    "The parts:\n"
-    KAV_CLI_PART_OPTIONS_HELP
-    "  The offsets x and y are taken but make no difference to the pictures.\n"
-    "\n"
-    "Options take their value as the next argument or after '=' (--age=Child); '--' ends the\n"
-    "options.\n"
-    "Example: kavelstrum-cli sprites --game ~/c3 --out sprites --part all:breed=B4\n"
-    "         --part Head:pigment=Tint:200/128/128\n"
-    "\n"
-    "A progress line is shown on standard error when it is a terminal.\n"
-    "\n"
-    "Exit status: 0 done (also when a visible part has no sprite file: it is logged and makes no\n"
-    "picture); 1 the game folder could not be read, the breed of a visible part is not installed\n"
-    "(a hidden part's breed is not looked at), every part is hidden, nothing was drawn, the output\n"
-    "folder or a picture could not be written (each reason is shown once, with the first picture's\n"
-    "path and how many more), or drawing logged an error; 2 the command line is wrong.\n";
 
 namespace {
 
@@ -134,65 +98,74 @@ class OptionsHost : public SpriteMakerHost {
 
 }  // namespace
 
-bool ParseSpritesArgs(const std::vector<std::string>& args, SpritesOptions& options, std::string& error) {
-  const BodyPartTable& bodyParts = CatalogueParts();
+namespace {
 
-  static const std::vector<std::string> kValued = {"--game",     "--out",    "--age", "--part",
-                                                   "--creature", "--genome", "--sex", "--variant"};
-  static const std::vector<std::string> kFlags = {"--help", "--current-pose", "--verbose"};
-  bool gameGiven = false;
-  bool optionsEnded = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const OptionCheck check = CheckOptionsOnly(arg, kFlags, optionsEnded, error);
-    if (check == OptionCheck::Wrong) return false;
-    if (check == OptionCheck::Skip) continue;
-    if (arg == "-h" || arg == "--help") {
-      options.help = true;
-      return true;
-    }
-    if (arg == "--current-pose") {
-      options.currentPose = true;
-      continue;
-    }
-    if (arg == "--verbose") {
-      options.verbose = true;
-      continue;
-    }
-    std::string name, value;
-    if (!ValuedOption(args, i, kValued, name, value, error)) return false;
-    if (name == "--game" || name == "--out") {
-      if (value.empty()) {
-        error = name + " needs a folder";
-        return false;
-      }
-      (name == "--game" ? options.game : options.out) = value;
-      gameGiven = gameGiven || name == "--game";
-    } else if (name == "--age") {
-      const std::optional<int32_t> age = ChoiceOf(value, AgeNames);
-      if (!age) {
-        error = name + " \"" + value + "\": the age is one of " + ChoiceList(AgeNames);
-        return false;
-      }
-      options.age = *age;
-    } else if (name == "--creature") {
-      CreatureGlobals globals;
-      if (value.empty() || !ReadCreatureOption(value, bodyParts, options.parts, globals, error)) {
-        if (value.empty()) error = "--creature needs a creature file";
-        options.fileFailed = !value.empty();
-        return false;
-      }
-      options.age = globals.Age;
-      NoteAfterGenome(name, value, options.genome);
-    } else if (name == "--genome" || name == "--sex" || name == "--variant") {
-      if (!TakeGenomeOption(name, value, options.parts, options.genome, error, options.fileFailed)) return false;
-    } else if (!ParsePartOption(value, bodyParts, options.parts, error)) {
-      return false;
-    } else {
-      NoteAfterGenome(name, value, options.genome);
-    }
+// The command line of "sprites", each option declared with what its value sets in `options`.
+struct SpritesLine {
+  explicit SpritesLine(SpritesOptions& options)
+      : line("Usage: kavelstrum-cli sprites --game DIR --out DIR [--age A] [--current-pose] [--part ...]...",
+             "The sprite maker: draws every visible part of the creature alone, with its pigment effects and "
+             "without placing it, from its sprite file in the game folder, and writes each picture as a Windows "
+             "bitmap named after the sprite file and the image's number, <base>_<NNN>.bmp (at least three digits: "
+             "A04A_000.bmp, A04A_1000.bmp). The parts go in catalogue order.") {
+    DeclareGameOption(line, ", with its \"Images\" folder (required)",
+                      [&options](const std::string& game) { options.game = game; });
+    line.Valued("--out", "DIR", "the folder the bitmaps are written into; made when missing (required)",
+                [&options](const std::string& value, std::string& error) {
+                  if (value.empty()) {
+                    error = "--out needs a folder";
+                    return false;
+                  }
+                  options.out = value;
+                  return true;
+                });
+    DeclareAgeOption(line, "; a part without a sprite file of that age takes the next younger one",
+                     [&options](int32_t age) { options.age = age; });
+    DeclareCreatureOption(line, "its parts and its age", options.parts, options.genome, options.fileFailed,
+                          [&options](const CreatureGlobals& globals) { options.age = globals.Age; });
+    DeclareGenomeOptions(line, options.parts, options.genome, options.fileFailed);
+    line.Flag("--current-pose",
+              "one picture per visible part, the image of its pose (as \"Do not rotate body parts\"); by default "
+              "every image of the part's sprite file",
+              [&options] { options.currentPose = true; });
+    line.Flag("--verbose",
+              "show every log message; by default only the errors and the lines about missing sprite files are shown",
+              [&options] { options.verbose = true; });
+    line.HelpOption();
+    line.Section("The parts");
+    DeclarePartOption(line, " The offsets x and y are taken but make no difference to the pictures.", options.parts,
+                      options.genome);
+    line.Notes(
+        "Example: kavelstrum-cli sprites --game ~/c3 --out sprites --part all:breed=B4\n"
+        "         --part Head:pigment=Tint:200/128/128\n"
+        "\n"
+        "A progress line is shown on standard error when it is a terminal.\n"
+        "\n"
+        "Exit status: 0 done (also when a visible part has no sprite file: it is logged and makes no picture); 1 "
+        "the game folder could not be read, the breed of a visible part is not installed (a hidden part's breed "
+        "is not looked at), every part is hidden, nothing was drawn, the output folder or a picture could not be "
+        "written (each reason is shown once, with the first picture's path and how many more), or drawing logged "
+        "an error; 2 the command line is wrong.");
   }
-  if (!gameGiven) {
+  CommandLine line;
+};
+
+}  // namespace
+
+std::string SpritesHelp() {
+  SpritesOptions unused;
+  return SpritesLine(unused).line.Help();
+}
+
+bool ParseSpritesArgs(const std::vector<std::string>& args, SpritesOptions& options, std::string& error) {
+  SpritesLine sprites(options);
+  const CommandLine::Outcome outcome = sprites.line.Read(args, error);
+  if (outcome == CommandLine::Outcome::Help) {
+    options.help = true;
+    return true;
+  }
+  if (outcome == CommandLine::Outcome::Wrong) return false;
+  if (options.game.empty()) {
     error = "--game is required";
     return false;
   }
@@ -293,7 +266,7 @@ int Sprites(const std::vector<std::string>& args) {
     return Fail(kExitUsage, "sprites: " + error + " (see kavelstrum-cli sprites --help)");
   }
   if (options.help) {
-    std::fputs(kSpritesHelp, stdout);
+    std::fputs(SpritesHelp().c_str(), stdout);
     return kExitDone;
   }
   return RunSprites(options);

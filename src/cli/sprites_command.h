@@ -13,7 +13,8 @@
 
 namespace kav::cli {
 
-extern const char* const kSpritesHelp;
+// The help of "sprites", made from the declarations of its options.
+std::string SpritesHelp();
 
 struct SpritesOptions {
   std::string game;          // the game folder (required)
