@@ -87,3 +87,40 @@ use_wine_prefix() {
     [ -f "$WINEPREFIX/system.reg" ] || { echo "wineboot did not make the Wine prefix" >&2; exit 1; }
   fi
 }
+
+# fetch_debian_source PACKAGE VERSION DEST APT_DIR: unpacks Debian's source package PACKAGE=VERSION
+# into the folder DEST (made whole or not at all), fetched through an apt configuration of its own
+# in APT_DIR whose source list is the machine's Debian entry with "Types: deb-src"; the machine's
+# apt setup is not touched. Used to build the libraries of the Windows programs from the very
+# sources Debian builds its packages from.
+fetch_debian_source() {
+  local package="$1" version="$2" dest="$3" apt_dir="$4"
+  rm -rf "$apt_dir"
+  mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/archives/partial"
+  # The machine's Debian entries, as source entries.
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed -E 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
+      > "$apt_dir/sources.list.d/debian-src.sources"
+  elif [ -f /etc/apt/sources.list ]; then
+    sed -nE 's/^deb[[:space:]]+/deb-src /p' /etc/apt/sources.list > "$apt_dir/sources.list.d/debian-src.list"
+  fi
+  if [ ! -s "$apt_dir/sources.list.d/"* ]; then
+    echo "No Debian package source is set up on this machine (/etc/apt/sources.list.d/debian.sources" \
+         "or /etc/apt/sources.list)" >&2
+    exit 1
+  fi
+  local apt_options=(
+    -o Dir::Etc::SourceList=/dev/null
+    -o Dir::Etc::SourceParts="$apt_dir/sources.list.d"
+    -o Dir::State::Lists="$apt_dir/lists"
+    -o Dir::Cache::Archives="$apt_dir/archives"
+    -o Debug::NoLocking=1
+  )
+  echo "Fetching the sources of $package $version"
+  apt-get "${apt_options[@]}" update -qq
+  rm -rf "$dest.partial"
+  mkdir -p "$dest.partial"
+  (cd "$dest.partial" && apt-get "${apt_options[@]}" source -qq "$package=$version" >/dev/null)
+  rm -rf "$dest"
+  mv "$dest.partial" "$dest"
+}
