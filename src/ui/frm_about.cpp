@@ -31,14 +31,14 @@ QString AboutText() {
                   "<b>MIT licence</b> (below).</p>")
               .arg(year);
   // One line a library: "Qt 6.4.2 — LGPL-3.0-only".
-  text += "<p><b>Libraries this build uses</b><br>";
+  text += "<p><b>Libraries this build uses</b>";
   for (const BuildLibrary& library : kBuildLibraries) {
     const QString version = *library.version != '\0' ? " " + Escaped(library.version) : QString();
-    text += QString("%1%2 \u2014 %3<br>").arg(Escaped(library.name), version, Escaped(library.licence));
+    text += QString("<br>%1%2 \u2014 %3").arg(Escaped(library.name), version, Escaped(library.licence));
   }
   text += "</p>";
   text += QString("<p>Built with %1 for %2.</p>").arg(Escaped(kBuildCompiler), Escaped(kBuildSystem));
-  text += "<p><b>The licence</b></p><pre>" + LicenceText().toHtmlEscaped() + "</pre>";
+  text += "<p><b>The licence</b></p><p style=\"white-space: pre-wrap\">" + LicenceText().toHtmlEscaped() + "</p>";
   return text;
 }
 
