@@ -12,7 +12,9 @@
 ; settings (HKCU\Software\Kavelstrum) and data (%LOCALAPPDATA%\Kavelstrum) stay unless "Also remove
 ; my settings" is ticked.
 
-Unicode true
+; A 64-bit installer for the 64-bit program (it also runs where Windows has no 32-bit layer, as Wine
+; without wine32).
+Target amd64-unicode
 ManifestDPIAware true
 SetCompressor /SOLID lzma
 

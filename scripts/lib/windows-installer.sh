@@ -26,7 +26,7 @@ for exe in kavelstrum kavelstrum-cli; do
   groups="$(wrestool -l --type=14 "$tree/$exe.exe" | wc -l)"
   wrestool -x --type=14 --name=1 "$tree/$exe.exe" > "$INSTALLER_TEST/$exe.ico" 2>/dev/null || true
   sizes="$(icotool -l "$INSTALLER_TEST/$exe.ico" 2>/dev/null | sed -nE 's/.*--width=([0-9]+).*/\1/p' | sort -n | tr '\n' ' ')"
-  strings_of_version="$(wrestool -x --type=16 "$tree/$exe.exe" | strings -el | tr '\n' '|')"
+  strings_of_version="$(wrestool -x --raw --type=16 "$tree/$exe.exe" | strings -el | tr '\n' '|')"
   if [ "$groups" -eq 2 ] && [ "$sizes" = "16 24 32 48 64 256 " ]; then
     echo "  $exe.exe: the program's icon (${sizes% }) and a creature file's icon"
   else
@@ -55,7 +55,7 @@ install_w="$local_app_data\\Programs\\Kavelstrum"
 install_u="$(winepath -u "$install_w" 2>/dev/null)"
 data_u="$(winepath -u "$local_app_data\\Kavelstrum" 2>/dev/null)"
 shortcut_u="$(winepath -u "$app_data\\Microsoft\\Windows\\Start Menu\\Programs\\Kavelstrum.lnk" 2>/dev/null)"
-regq() { wine reg query "$@" 2>/dev/null | tr -d '\r'; }
+regq() { wine reg query "$@" 2>/dev/null | tr -d '\r' || true; }
 installer_keys=(
   'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kavelstrum'
   'HKCU\Software\Classes\.kavcreature'
