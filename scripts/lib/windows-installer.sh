@@ -130,9 +130,9 @@ else
       fail "Make in the installed program drew ${drawn:-no} pixels"
     fi
   fi
-  # Ctrl+Q, as the user quits: the settings are written as the program ends.
-  xdotool windowactivate --sync "$window" key --clearmodifiers ctrl+q >/dev/null 2>&1 || true
 fi
+# Closed as Windows closes a program (WM_CLOSE to its window): the settings are written as it ends.
+wine taskkill /im kavelstrum.exe >/dev/null 2>&1 || true
 wineserver -w &
 waiter=$!
 for _ in $(seq 1 30); do kill -0 "$waiter" 2>/dev/null || break; sleep 1; done
@@ -148,7 +148,7 @@ regq "$settings_key" | grep -q C3Dir || fail "the program's settings are not in 
 # 4. Silent uninstall: nothing of the installer remains, the user's own data does.
 wine "$install_u/uninstall.exe" /S
 wineserver -w
-remaining="$( [ -d "$install_u" ] && find "$install_u" | head -5)"
+remaining="$(find "$install_u" 2>/dev/null | head -5 || true)"
 [ -z "$remaining" ] || fail "the uninstaller left files behind: $remaining"
 [ ! -e "$shortcut_u" ] || fail "the uninstaller left the Start menu shortcut"
 for key in "${installer_keys[@]}"; do
