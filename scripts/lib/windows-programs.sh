@@ -7,6 +7,7 @@
 #   2. runs kavelstrum-cli.exe compose and sprites on the sample game, with the tool files and the
 #      output in folders of that name, and checks that the picture equals, pixel for pixel, the
 #      one the Linux build's kavelstrum-cli composes.
+#   3. proves the installer in a fresh Wine prefix (scripts/lib/windows-installer.sh).
 # Sourced by scripts/test-windows after lib/common.sh.
 
 install_packages xvfb xdotool imagemagick python3-pil unzip
@@ -110,6 +111,9 @@ else
     fi
   fi
 fi
+
+# --- The installer --------------------------------------------------------------------------
+source "$ROOT/scripts/lib/windows-installer.sh"
 
 echo
 if [ "$failures" -eq 0 ]; then

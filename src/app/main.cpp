@@ -1,18 +1,39 @@
 // The window program: parses the command line, finds the program folder and runs the main
-// window's load sequence, then opens the creature file the command line names, if any.
+// window's load sequence, then opens the creature file or genome the command line names, if any.
 #include <QApplication>
-#include <cstdio>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QMessageBox>
 #include <QStandardPaths>
+
+#include "app/console_text.h"
 
 #include "core/command_line.h"
 #include "core/installed_files.h"
 #include "core/path_text.h"
 #include "core/platform_paths.h"
 #include "core/version.h"
+#include "ui/help_controller.h"
 #include "ui/main_controller.h"
 #include "ui/qt_services.h"
+
+namespace {
+
+// The text of --help, --version or a wrong command line, written where the program was started
+// from (app/console_text.h); a program started without a console (from Explorer) shows it in a
+// message box instead. Returns `status`.
+int Say(int argc, char** argv, kav::ConsoleStream stream, const QString& text, int status) {
+  if (kav::WriteConsoleText(stream, text.toStdString())) return status;
+  QApplication app(argc, argv);
+  if (stream == kav::ConsoleStream::Error) {
+    QMessageBox::warning(nullptr, "Kavelstrum", text.trimmed());
+  } else {
+    QMessageBox::information(nullptr, "Kavelstrum", text.trimmed());
+  }
+  return status;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QCommandLineParser parser;
@@ -25,26 +46,23 @@ int main(int argc, char** argv) {
                              "game-folder dialog and remembered when the program closes.",
                              "DIR");
   parser.addOptions({help, version, gameDir});
-  parser.addPositionalArgument("FILE", "A creature file (*.kavcreature) to open once the window is ready.", "[FILE]");
+  parser.addPositionalArgument(
+      "FILE", "A creature file (*.kavcreature) or a genome (*.gen) to open once the window is ready.", "[FILE]");
   QStringList arguments;
   for (const std::string& argument : kav::CommandLineArguments(argc, argv)) arguments << QString::fromStdString(argument);
   // Read before any window exists, so that --help works without a display.
-  if (!parser.parse(arguments)) {
-    std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
-    return 2;
-  }
+  if (!parser.parse(arguments)) return Say(argc, argv, kav::ConsoleStream::Error, parser.errorText() + "\n", 2);
   if (parser.positionalArguments().size() > 1) {
-    std::fprintf(stderr, "Only one creature file can be opened; %d were given.\n",
-                 static_cast<int>(parser.positionalArguments().size()));
-    return 2;
+    return Say(argc, argv, kav::ConsoleStream::Error,
+               QString("Only one file can be opened; %1 were given.\n").arg(parser.positionalArguments().size()), 2);
   }
   if (parser.isSet(help)) {
-    std::printf("Usage: kavelstrum [options] [FILE]\n%s", qPrintable(parser.helpText().section('\n', 1)));
-    return 0;
+    return Say(argc, argv, kav::ConsoleStream::Output,
+               "Usage: kavelstrum [options] [FILE]\n" + parser.helpText().section('\n', 1), 0);
   }
   if (parser.isSet(version)) {
-    std::printf("Kavelstrum %s\n", kav::VersionText().c_str());
-    return 0;
+    return Say(argc, argv, kav::ConsoleStream::Output,
+               QString::fromStdString("Kavelstrum " + kav::VersionText() + "\n"), 0);
   }
 
   QApplication app(argc, argv);
@@ -74,6 +92,7 @@ int main(int argc, char** argv) {
 
   kav::QtPlatformServices services;
   kav::MainController controller(programFolder, options, store, services);
+  controller.Help().SetHelpPage(kav::ShippedFile(exeDir, kav::kHelpPageName));
   controller.Start(parser.positionalArguments().value(0));
   return app.exec();
 }

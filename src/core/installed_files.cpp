@@ -45,6 +45,11 @@ std::optional<std::filesystem::path> InstalledShareFolder(const std::filesystem:
   return share;
 }
 
+std::filesystem::path ShippedFile(const std::filesystem::path& exeDir, const char* name) {
+  if (const std::optional<std::filesystem::path> share = InstalledShareFolder(exeDir)) return *share / name;
+  return exeDir / name;
+}
+
 std::filesystem::path ProgramFolderFor(const std::filesystem::path& exeDir, const std::filesystem::path& userDataDir) {
   if (const std::optional<std::filesystem::path> share = InstalledShareFolder(exeDir)) {
     return SeedUserDataFolder(userDataDir, *share);

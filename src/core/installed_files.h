@@ -14,10 +14,16 @@ namespace kav {
 // "share/kavelstrum" below the installation's prefix, and the sample game's folder in it.
 inline constexpr const char* kInstalledShareSubdir = "share/kavelstrum";
 inline constexpr const char* kSampleGameFolderName = "sample-game";
+// The help page the build writes from the user guide, shipped beside the tool files.
+inline constexpr const char* kHelpPageName = "kavelstrum-help.html";
 
 // PREFIX/share/kavelstrum for an executable in PREFIX/bin, when that folder holds the shipped
 // tool files; nothing for any other executable.
 std::optional<std::filesystem::path> InstalledShareFolder(const std::filesystem::path& exeDir);
+
+// Where a file the program ships beside its tool files (the help page) is for a program started
+// from `exeDir`: in share/kavelstrum of an installation, else beside the program.
+std::filesystem::path ShippedFile(const std::filesystem::path& exeDir, const char* name);
 
 // The program folder of a program started from `exeDir`. Installed, it is always the user data
 // folder, seeded with the shipped tool files it does not hold yet (even when the bin folder could

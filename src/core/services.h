@@ -1,5 +1,6 @@
 // What the program's logic asks of the window system and the machine, as small interfaces:
-// the log, the progress bar, the beep, letting pending window events run, the time of day.
+// the log, the progress bar, the beep, letting pending window events run, the time of day, and
+// opening a document in the program the system gives for it.
 // The windows implement them with Qt; tests use fakes.
 #pragma once
 
@@ -38,6 +39,14 @@ class PlatformServices {
   virtual std::string TimeOfDayText() = 0;
   // Seconds on a monotonic clock, for durations.
   virtual double MonotonicSeconds() = 0;
+};
+
+// Opens a document of the program's own (the help page) in the program the system gives for its
+// kind: a web page in the web browser. False when the system could not open it.
+class DocumentOpener {
+ public:
+  virtual ~DocumentOpener() = default;
+  virtual bool OpenDocument(const std::string& path) = 0;
 };
 
 }  // namespace kav

@@ -179,6 +179,12 @@ void frmMain::SetUpMenuBar() {
   view->addSeparator();
   actLargeView = add(view, "actLargeView", "Large view", {QKeySequence(Qt::Key_F11)});
   actLargeView->setCheckable(true);
+  QMenu* help = menuBar_->addMenu("&Help");
+  help->setObjectName("menuHelp");
+  actHelp = add(help, "actHelp", "Kavelstrum help", {QKeySequence(QKeySequence::HelpContents)});
+  help->addSeparator();
+  actAbout = add(help, "actAbout", "About Kavelstrum", {});
+  actAbout->setMenuRole(QAction::AboutRole);
   layout()->setMenuBar(menuBar_);
 }
 

@@ -91,6 +91,9 @@ class frmMain : public QWidget {
   QAction* actZoomReset = nullptr;
   // Opens and closes the large view (F11); checked while it is open.
   QAction* actLargeView = nullptr;
+  // "&Help": the user guide (F1) and the About box.
+  QAction* actHelp = nullptr;
+  QAction* actAbout = nullptr;
   // Shows the canvas at `factor` (1 to 8), placed by the scroll bars' values in canvas pixels.
   void SetZoom(int factor);
 

@@ -25,6 +25,14 @@
 #include "ui/part_lists.h"
 #include "ui/sprite_maker_controller.h"
 #include "ui/zorder_controller.h"
+#include "ui/help_controller.h"
+#include "ui/program_icon.h"
+#include "ui/qt_services.h"
+#include "core/installed_files.h"
+#include "core/path_text.h"
+#include "editor/file_drop.h"
+#include <QApplication>
+#include <QFileInfo>
 #include "ui_frm_main.h"
 
 namespace kav {
@@ -39,7 +47,7 @@ StartupOptions WithProgramFolder(StartupOptions options, const std::filesystem::
 }  // namespace
 
 MainController::MainController(const std::filesystem::path& programFolder, StartupOptions options,
-                               SettingsStore& store, PlatformServices& services)
+                               SettingsStore& store, PlatformServices& services, DocumentOpener* documents)
     : RunModal([](QDialog& dialog) { dialog.exec(); }),
       store_(store),
       services_(services),
@@ -76,15 +84,28 @@ MainController::MainController(const std::filesystem::path& programFolder, Start
                                                main_.get());
   spriteMaker_ = std::make_unique<SpriteMakerController>(*main_, state_, log_, services_,
                                                          [this](QDialog& dialog) { RunModal(dialog); });
+  if (documents == nullptr) {
+    ownDocuments_ = std::make_unique<QtDocumentOpener>();
+    documents = ownDocuments_.get();
+  }
+  help_ = std::make_unique<HelpController>(*main_, *documents, [this](QDialog& dialog) { RunModal(dialog); },
+                                           programFolder / kHelpPageName);
+  // Every window of the program shows its icon.
+  QApplication::setWindowIcon(ProgramIcon());
   ResetRenderTables();
   ConnectCommands();
 }
 
 MainController::~MainController() = default;
 
-void MainController::Start(const QString& creatureFile) {
+void MainController::Start(const QString& file) {
   startup_.Load();
-  if (!creatureFile.isEmpty()) creatures_->OpenGiven(creatureFile);
+  if (file.isEmpty()) return;
+  if (DropActionFor({PathFromUtf8(file.toStdString())}) == DropAction::OpenGenome) {
+    if (state_.InitDone) genome_->OpenFile(QFileInfo(file).absoluteFilePath());
+  } else {
+    creatures_->OpenGiven(file);
+  }
 }
 
 void MainController::ConnectCommands() {

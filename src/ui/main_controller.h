@@ -36,17 +36,20 @@ class LargeViewController;
 class FileDrops;
 class ZOrderController;
 class SpriteMakerController;
+class HelpController;
 
 class MainController : public QObject, public StartupHost, public MakeHost {
   Q_OBJECT
  public:
+  // `documents` opens the help page; without one, the system's handler opens it (QtDocumentOpener).
   MainController(const std::filesystem::path& programFolder, StartupOptions options, SettingsStore& store,
-                 PlatformServices& services);
+                 PlatformServices& services, DocumentOpener* documents = nullptr);
   ~MainController() override;
 
-  // Runs the load sequence; then opens `creatureFile` (a file named on the command line) when one
-  // is given and the load went through.
-  void Start(const QString& creatureFile = QString());
+  // Runs the load sequence; then opens `file` (a file named on the command line) when one is given
+  // and the load went through: a genome (*.gen) as File › Open genome opens it (the sex is asked
+  // for), any other file as a creature file.
+  void Start(const QString& file = QString());
 
   frmMain& MainWindow() { return *main_; }
   AppState& State() { return state_; }
@@ -67,6 +70,8 @@ class MainController : public QObject, public StartupHost, public MakeHost {
   // The z-order editor window and the sprite maker page.
   ZOrderController& ZOrder() { return *zorder_; }
   SpriteMakerController& SpriteMaker() { return *spriteMaker_; }
+  // The Help menu (the help page beside the tool files of the program folder, until told otherwise).
+  HelpController& Help() { return *help_; }
   bool SplashLoaded() const { return splash_ != nullptr; }
   // True once the program has ended its run (shutdown done, or every window unloaded).
   bool Ended() const { return ended_; }
@@ -146,6 +151,8 @@ class MainController : public QObject, public StartupHost, public MakeHost {
   std::unique_ptr<FileDrops> drops_;
   std::unique_ptr<ZOrderController> zorder_;
   std::unique_ptr<SpriteMakerController> spriteMaker_;
+  std::unique_ptr<DocumentOpener> ownDocuments_;
+  std::unique_ptr<HelpController> help_;
   RenderTables tables_;
   MainCanvasTarget canvasTarget_;
   Startup startup_;

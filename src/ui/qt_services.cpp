@@ -1,6 +1,8 @@
 #include "ui/qt_services.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QLocale>
 #include <QStandardPaths>
 #include <QTime>
@@ -77,5 +79,9 @@ std::string QtPlatformServices::TimeOfDayText() {
 }
 
 double QtPlatformServices::MonotonicSeconds() { return static_cast<double>(clock_.nsecsElapsed()) / 1e9; }
+
+bool QtDocumentOpener::OpenDocument(const std::string& path) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
 
 }  // namespace kav

@@ -42,4 +42,11 @@ class QtPlatformServices : public PlatformServices {
   QElapsedTimer clock_;
 };
 
+// Opens a local file with QDesktopServices: the system's handler for its kind (xdg-open on Linux,
+// the shell's association on Windows).
+class QtDocumentOpener : public DocumentOpener {
+ public:
+  bool OpenDocument(const std::string& path) override;
+};
+
 }  // namespace kav

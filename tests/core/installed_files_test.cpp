@@ -48,6 +48,13 @@ TEST(InstalledFilesTest, AnInstalledProgramKeepsItsFilesInTheUsersFolderEvenWhen
   EXPECT_EQ(ProgramFolderFor(portable.path(), folder), portable.path());
 }
 
+TEST(InstalledFilesTest, TheHelpPageIsInTheInstalledTreeOrBesideTheProgram) {
+  InstalledTree tree;
+  TempDir portable;
+  EXPECT_EQ(ShippedFile(tree.Bin(), kHelpPageName), tree.Share() / "kavelstrum-help.html");
+  EXPECT_EQ(ShippedFile(portable.path(), kHelpPageName), portable.path() / "kavelstrum-help.html");
+}
+
 TEST(InstalledFilesTest, AFirstStartWithoutAGameUsesACopyOfTheInstalledSample) {
   InstalledTree tree;
   TempDir user, wine;

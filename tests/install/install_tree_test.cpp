@@ -79,6 +79,8 @@ TEST_F(InstalledTreeTest, HoldsTheProgramsTheirFilesAndWhatTheDesktopNeeds) {
       "share/kavelstrum/breeds.txt",
       "share/kavelstrum/ZOrder.txt",
       "share/kavelstrum/pigments.txt",
+      "share/kavelstrum/kavelstrum-help.html",
+      "share/icons/hicolor/scalable/mimetypes/application-x-kavelstrum-creature.svg",
       "share/applications/" + kAppId + ".desktop",
       "share/metainfo/" + kAppId + ".metainfo.xml",
       "share/mime/packages/" + kAppId + ".xml",

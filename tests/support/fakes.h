@@ -47,6 +47,17 @@ class FakeProgressBar : public kav::ProgressBar {
   int advances = 0;
 };
 
+// Records the documents the program asks the system to open; opens none.
+class FakeDocumentOpener : public kav::DocumentOpener {
+ public:
+  bool OpenDocument(const std::string& path) override {
+    opened.push_back(path);
+    return succeeds;
+  }
+  std::vector<std::string> opened;
+  bool succeeds = true;
+};
+
 class FakeServices : public kav::PlatformServices {
  public:
   void Beep() override { ++beeps; }

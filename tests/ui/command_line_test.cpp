@@ -8,6 +8,9 @@
 #include <fstream>
 
 #include "ui/creature_controller.h"
+#include "ui/frm_genome.h"
+#include "ui/genome_controller.h"
+#include "ui_frm_genome.h"
 #include "ui/sample_program.h"
 #include "ui/screens.h"
 
@@ -70,6 +73,35 @@ TEST(CommandLineTest, AFileThatCannotBeReadIsReportedAndTheWindowStaysReady) {
   }
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing.kavcreature"));
   EXPECT_EQ(kavtest::ReadWholeFile(damaged), "{\"format\": \"kavelstrum-creature\", ");
+}
+
+// "Open with" on a genome: the start opens it as File › Open genome opens it, the sex asked for.
+TEST(CommandLineTest, TheStartOpensAGivenGenomeAfterAskingTheSexAndDrawsIt) {
+  SampleProgram program(false);
+  const std::string genome = program.GameFolder() + "/Genetics/norn.ember.gen";
+  QStringList messages, asked;
+  program.controller->Genomes().ShowMessage = [&](const QString& message) { messages << message; };
+  program.controller->Creatures().ShowMessage = [&](const QString& message) { messages << message; };
+  program.controller->RunModal = [&](QDialog& dialog) {
+    auto* choice = qobject_cast<frmGenome*>(&dialog);
+    ASSERT_NE(choice, nullptr) << dialog.windowTitle().toStdString();
+    asked << choice->ui()->lblGenomeFile->text();
+    choice->show();
+    QTest::mouseClick(choice->ui()->optMale, Qt::LeftButton);
+    QTest::mouseClick(choice->ui()->cmdOk, Qt::LeftButton);
+  };
+
+  program.controller->Start(QString::fromStdString(genome));
+
+  ASSERT_TRUE(program.State().InitDone);
+  EXPECT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+  EXPECT_EQ(asked, QStringList{"norn.ember.gen"});
+  EXPECT_TRUE(program.controller->Genomes().Link().InForce());
+  EXPECT_TRUE(program.controller->Creatures().CurrentFile().isEmpty()) << "not taken for a creature file";
+  EXPECT_EQ(program.Record(0).Breed, "B");
+  const std::string age = program.Control<QComboBox>("cmbAge")->currentText().toStdString();
+  EXPECT_EQ(program.Picture(),
+            kavtest::ComposedByTheConsole(program, {}, {"--genome", genome, "--sex", "male", "--age", age}));
 }
 
 TEST(CommandLineTest, NothingIsOpenedWhenTheStartEndsWithoutAGame) {

@@ -45,7 +45,7 @@ struct SampleProgram {
     kavtest::CopyShippedDataFiles(programFolder.path());
     kavtest::CopySampleGame(KAVELSTRUM_SAMPLE_DIR, gameFolder.path());
     store.SaveSetting("Config", "C3Dir", GameFolder());
-    controller = std::make_unique<MainController>(programFolder.path(), StartupOptions{}, store, services);
+    controller = std::make_unique<MainController>(programFolder.path(), StartupOptions{}, store, services, &documents);
     controller->RunModal = FailOnModal;
     if (start) controller->Start();
   }
@@ -93,6 +93,7 @@ struct SampleProgram {
   TempDir gameFolder;
   MemorySettingsStore store;
   FakeServices services;
+  FakeDocumentOpener documents;  // the help page is never opened in a real browser
   std::unique_ptr<MainController> controller;
 };
 
