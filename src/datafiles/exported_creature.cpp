@@ -62,7 +62,7 @@ std::optional<std::string> MonikerOfName(std::string_view name) {
   return std::string(name.substr(0, dot));
 }
 
-std::string Quoted(const std::string& text) { return "\"" + TextFromGame(text) + "\""; }
+std::string Quoted(const std::string& text) { return "\"" + OneLineText(text) + "\""; }
 
 std::string SexWord(int gender) {
   return gender == 1 ? "male" : gender == 2 ? "female" : "sex " + std::to_string(gender);
@@ -196,7 +196,7 @@ bool TagsLackSomething(const std::optional<TagBlock>& tags) {
          !stage || *stage < 0 || *stage > 6;
 }
 
-std::string BlockLabel(const PrayBlock& block) { return block.Type + " block " + Quoted(block.Name); }
+std::string BlockLabel(const PrayBlock& block) { return OneLineText(block.Type) + " block " + Quoted(block.Name); }
 
 }  // namespace
 
@@ -291,7 +291,7 @@ ExportReadResult ExportFromBytes(std::string_view file, ExportReading reading) {
       }
       const PrayBlock*& slot = isHistory ? historyBlock : engineBlock;
       if (slot) {
-        result.error = "Not an exported creature: it has a second " + block.Type + " block";
+        result.error = "Not an exported creature: it has a second " + block.Type + " block";  // GLST or CREA
         return result;
       }
       slot = &block;
@@ -409,6 +409,18 @@ ExportReadResult ExportFromBytes(std::string_view file, ExportReading reading) {
   creature.Moniker = TextFromGame(creature.Moniker);
   ResolveFacts(creature);
   result.creature = std::move(creature);
+  return result;
+}
+
+GenomeReadResult ReadGenomeOrExportFile(const std::filesystem::path& file) {
+  if (!IsPrayFile(file)) return ReadGenomeFile(file);
+  GenomeReadResult result;
+  ExportReadResult read = ReadExportFile(file);
+  if (read.creature && read.creature->OwnGenome) {
+    result.genome = std::move(read.creature->OwnGenome);
+  } else {
+    result.error = read.creature ? "the exported creature's genome cannot be read" : read.error;
+  }
   return result;
 }
 

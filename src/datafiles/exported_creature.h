@@ -100,6 +100,10 @@ struct ExportReadResult {
 ExportReadResult ExportFromBytes(std::string_view file, ExportReading reading = ExportReading::Whole);
 ExportReadResult ReadExportFile(const std::filesystem::path& file, ExportReading reading = ExportReading::Whole);
 
+// A genome file, or an exported creature's own genome when the file is a PRAY file (whatever its
+// name): wherever a genome is taken, an export is taken too.
+GenomeReadResult ReadGenomeOrExportFile(const std::filesystem::path& file);
+
 // Whether these bytes are a PRAY file (its first four bytes), and the same for a file on disk.
 bool LooksLikePray(std::string_view bytes);
 bool IsPrayFile(const std::filesystem::path& file);

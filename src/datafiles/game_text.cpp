@@ -79,4 +79,12 @@ std::string TextFromGame(std::string_view bytes) {
   return out;
 }
 
+std::string OneLineText(std::string_view bytes) {
+  std::string text = TextFromGame(bytes);
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return text;
+}
+
 }  // namespace kav

@@ -15,4 +15,8 @@ bool IsValidUtf8(std::string_view bytes);
 // The text as UTF-8.
 std::string TextFromGame(std::string_view bytes);
 
+// The text as UTF-8 fit to stand in a one-line message: every control character (line breaks,
+// tabs, NUL) becomes '?'.
+std::string OneLineText(std::string_view bytes);
+
 }  // namespace kav

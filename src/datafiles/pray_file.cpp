@@ -9,6 +9,7 @@
 #include "core/path_text.h"
 #include "core/platform_files.h"
 #include "datafiles/byte_cursor.h"
+#include "datafiles/game_text.h"
 
 namespace kav {
 
@@ -101,7 +102,7 @@ PrayIndex ReadPrayIndex(std::string_view file) {
     block.Unpacked = *sizes.U32();
     block.Flags = *sizes.U32();
     block.DataOffset = at + kPrayHeaderBytes;
-    const std::string where = "block " + std::to_string(index.Blocks.size() + 1) + " (" + block.Type + ")";
+    const std::string where = "block " + std::to_string(index.Blocks.size() + 1) + " (" + OneLineText(block.Type) + ")";
     if (block.Stored > file.size() - block.DataOffset) {
       index.error = "the file is cut short in " + where + ": its " + std::to_string(block.Stored) +
                     " bytes of data run past the end of the file";

@@ -39,7 +39,7 @@ template <typename Value>
 bool Put(std::map<std::string, Value>& into, std::string key, Value value, std::string& error) {
   const auto [at, added] = into.emplace(std::move(key), value);
   if (!added && at->second != value) {
-    error = "the tag \"" + at->first + "\" is given twice with two values";
+    error = "the tag \"" + OneLineText(at->first) + "\" is given twice with two values";
     return false;
   }
   return true;

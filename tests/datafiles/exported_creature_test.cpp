@@ -229,6 +229,7 @@ TEST(ExportedCreatureTest, FilesThatAreNoExportOfOneCreatureAreRefused) {
       {"two roots", good + PrayWriter().Block("EXPC", m, kavtest::TagWriter().Bytes(), false).Data().substr(4),
        "two root blocks"},
       {"a root that is no moniker", PrayWriter().Block("EXPC", "lilo.creature", "", false).Data(), "is no moniker"},
+      {"a root whose name breaks the line", PrayWriter().Block("EXPC", "lilo\n2", "", false).Data(), "\"lilo?2\" is no moniker"},
       {"no root", PrayWriter().Block("GENE", m + ".genetics", kavtest::DefaultGenome(), false).Data(), "no root block"},
       {"a history of another name", good + PrayWriter().Block("GLST", "other.glist.creature", "", false).Data().substr(4),
        "named after another creature"},
@@ -245,6 +246,7 @@ TEST(ExportedCreatureTest, FilesThatAreNoExportOfOneCreatureAreRefused) {
   for (const Case& c : cases) {
     const ExportReadResult read = ExportFromBytes(c.bytes);
     EXPECT_FALSE(read.creature) << c.what;
+    EXPECT_EQ(read.error.find('\n'), std::string::npos) << c.what;
     EXPECT_NE(read.error.find(c.error), std::string::npos) << c.what << ": " << read.error;
   }
 }

@@ -67,10 +67,13 @@ TEST(TagBlockTest, DamagedBlocksAreRefused) {
       {"bytes left over", good + "x", "followed by 1 bytes"},
       {"a key twice with two values", TagWriter().Int("Gender", 2).Int("Gender", 1).Bytes(), "\"Gender\" is given twice"},
       {"a text twice with two values", TagWriter().Text("A", "x").Text("A", "y").Bytes(), "\"A\" is given twice"},
+      // A message stays one line whatever the key holds.
+      {"a key with a line break", TagWriter().Int("A\nB", 1).Int("A\nB", 2).Bytes(), "\"A?B\" is given twice"},
   };
   for (const Case& c : cases) {
     const TagBlockReadResult read = ReadTagBlock(c.data);
     EXPECT_FALSE(read.tags) << c.what;
+    EXPECT_EQ(read.error.find('\n'), std::string::npos) << c.what;
     EXPECT_NE(read.error.find(c.error), std::string::npos) << c.what << ": " << read.error;
   }
 }
