@@ -121,7 +121,7 @@ void DeclareComposeOptions(CommandLine& line, ComposeOptions& options) {
   DeclareExportOption(line, options.parts, options.genome, options.fileFailed);
 
   line.Section("The whole creature");
-  DeclareAgeOption(line, "; with --export, the exported creature's life stage by default",
+  DeclareAgeOption(line, "",
                    [&options](int32_t age) {
                      options.globals.Age = options.globalTexts.Age = age;
                      options.genome.ageGiven = true;
