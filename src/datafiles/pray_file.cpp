@@ -173,9 +173,15 @@ std::optional<std::string> InflateUpTo(std::string_view stream, size_t cap, std:
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, uint64_t limit, std::string& error) {
   const std::string name = Utf8FromPath(file.filename());
-  const std::filesystem::path found = ResolvePath(file).value_or(file);
   std::error_code code;
-  platform::InputFile in = platform::InputFile::Open(found, code);
+  // The path as written first (a listing gives it so); looked up without regard to case only when
+  // it is not there.
+  platform::InputFile in = platform::InputFile::Open(file, code);
+  if (!in.IsOpen()) {
+    if (const std::optional<std::filesystem::path> found = ResolvePath(file); found && *found != file) {
+      in = platform::InputFile::Open(*found, code);
+    }
+  }
   if (!in.IsOpen()) {
     error = "Could not read " + name + ": " + code.message();
     return std::nullopt;

@@ -29,6 +29,8 @@ frmExport::frmExport(QWidget* parent) : QWidget(parent, Qt::Window), ui_(std::ma
   title.setBold(true);
   ui_->lblTitle->setFont(title);
   ui_->lstPhotos->setIconSize(QSize(119 * kPhotoScale, 139 * kPhotoScale));
+  // Room under each photo for its caption on two or three lines.
+  ui_->lstPhotos->setGridSize(QSize(119 * kPhotoScale + 24, 139 * kPhotoScale + 64));
   ui_->lstPhotos->setMinimumHeight(139 * kPhotoScale + 60);
   ui_->lstPhotos->setMinimumWidth(119 * kPhotoScale + 40);
   ui_->lvHistory->header()->setSectionResizeMode(QHeaderView::ResizeToContents);

@@ -221,7 +221,7 @@ std::string BuildExport(const ExportSpec& spec) {
   }
   for (int event : spec.photoEvents) {
     const std::string name = spec.moniker + "-" + std::to_string(event) + (spec.dockingStation ? ".DSEX" : "") + ".photo";
-    pray.Block("PHOT", name, TestPhoto(12, 9, event), spec.compressed);
+    pray.Block("PHOT", name, TestPhoto(spec.photoWidth, spec.photoHeight, event), spec.compressed);
   }
   if (spec.rootLast) pray.Block(rootType, rootName, tags.Bytes(), spec.compressed);
   return pray.Data();

@@ -121,6 +121,9 @@ struct ExportSpec {
   // Photographed events: the history gets an event of type 13 at each of these indices (the
   // events between are ageing and the last one is the export), and a photo block of each.
   std::vector<int> photoEvents = {3, 11};
+  // The size of each photo (the game's are 119 x 139; small ones keep tests quick).
+  uint16_t photoWidth = 12;
+  uint16_t photoHeight = 9;
   // The history as written; by default made from the fields above.
   std::optional<HistorySpec> history;
   // Tags left out of the root block.

@@ -62,6 +62,8 @@ ExportSpec Bramble() {
   spec.name = "Bramble";
   spec.stage = 2;
   spec.ageTicks = 150000;
+  spec.photoWidth = 119;
+  spec.photoHeight = 139;
   return spec;
 }
 
@@ -171,7 +173,7 @@ TEST(ExportWindowTest, CtrlGOpensAnExportDrawnAtItsStageWithItsWindow) {
   QTest::mouseClick(window.ui()->cmdSavePhoto, Qt::LeftButton);
   EXPECT_TRUE(proposed.endsWith("Bramble-event-11.png")) << proposed.toStdString();
   const QImage picture(saved);
-  ASSERT_EQ(picture.size(), QSize(12, 9));
+  ASSERT_EQ(picture.size(), QSize(119, 139));
   EXPECT_EQ(picture.pixel(5, 2), S16PixelColour(kavtest::TestPhotoPixel(5, 2, 11), 1));
 
   // "Age" still moves the creature through its life.
