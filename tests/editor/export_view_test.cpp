@@ -140,7 +140,7 @@ TEST_F(ExportViewTest, TheGalleryListsMyCreaturesAndAddedFoldersByName) {
   const std::vector<std::filesystem::path> folders =
       GalleryFolders(dir.path() / "game", {dir.path() / "more", dir.path() / "game" / "My Creatures"});
   ASSERT_EQ(folders.size(), 2u);
-  EXPECT_EQ(folders[0], dir.path() / "game" / "my creatures");
+  EXPECT_TRUE(std::filesystem::equivalent(folders[0], dir.path() / "game" / "my creatures")) << folders[0];
   const std::vector<GalleryEntry> entries = ListExports(folders);
   ASSERT_EQ(entries.size(), 4u);
   EXPECT_EQ(entries[0].Name, "lilo");
@@ -156,7 +156,7 @@ TEST_F(ExportViewTest, TheGalleryListsMyCreaturesAndAddedFoldersByName) {
   EXPECT_FALSE(entries[1].Thumbnail);
   EXPECT_EQ(entries[2].Name, "broken.creature");
   EXPECT_NE(entries[2].Error.find("\"PRAY\""), std::string::npos);
-  EXPECT_EQ(entries[3].File, dir.path() / "more" / "c.creature");
+  EXPECT_TRUE(std::filesystem::equivalent(entries[3].File, dir.path() / "more" / "c.creature")) << entries[3].File;
   EXPECT_TRUE(ListExports(GalleryFolders(dir.path() / "none", {})).empty());
 }
 
