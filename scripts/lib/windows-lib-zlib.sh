@@ -30,9 +30,11 @@ build_windows_zlib() {
   local work="$dir/build"
   rm -rf "$work" "$ZLIB_WINDOWS_PREFIX.partial"
   cp -r "$src" "$work"
-  # zlib's own makefile for MinGW, with the cross tools' prefix; only the static library.
-  make -C "$work" -f win32/Makefile.gcc PREFIX=x86_64-w64-mingw32- CC=x86_64-w64-mingw32-gcc-posix \
-    -j "${KAVELSTRUM_JOBS:-$(nproc)}" libz.a >/dev/null
+  # zlib's own configure for the cross tool chain (Debian's sources leave out win32/); only the
+  # static library.
+  (cd "$work" && CHOST=x86_64-w64-mingw32 CC=x86_64-w64-mingw32-gcc-posix AR=x86_64-w64-mingw32-ar \
+    RANLIB=x86_64-w64-mingw32-ranlib ./configure --static --prefix="$ZLIB_WINDOWS_PREFIX" >/dev/null)
+  make -C "$work" -j "${KAVELSTRUM_JOBS:-$(nproc)}" libz.a >/dev/null
   mkdir -p "$ZLIB_WINDOWS_PREFIX.partial/include" "$ZLIB_WINDOWS_PREFIX.partial/lib"
   cp "$work/zlib.h" "$work/zconf.h" "$ZLIB_WINDOWS_PREFIX.partial/include/"
   cp "$work/libz.a" "$ZLIB_WINDOWS_PREFIX.partial/lib/"
