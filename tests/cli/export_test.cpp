@@ -24,7 +24,11 @@ using kavtest::TempDir;
 
 const std::filesystem::path kSampleGame = KAVELSTRUM_SAMPLE_DIR;
 // Local time two hours ahead of UTC all year.
-const kavtest::CliRunOptions kZone{.environment = {"TZ=XYZ-2"}};
+const kavtest::CliRunOptions kZone = [] {
+  kavtest::CliRunOptions options;
+  options.environment = {"TZ=XYZ-2"};
+  return options;
+}();
 
 std::string Write(TempDir& dir, const std::string& name, const ExportSpec& spec) {
   return dir.WriteFile(name, BuildExport(spec)).string();
