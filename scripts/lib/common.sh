@@ -6,13 +6,15 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 BUILD_DIR="${KAVELSTRUM_BUILD_DIR:-$ROOT/build}"
 
 # help2man writes the manual pages from the programs' --help, rsvg-convert renders the icon; CLI11
-# reads the console program's command lines; cmark turns the user guide into the help page.
+# reads the console program's command lines; zlib unpacks the blocks of exported creatures; cmark
+# turns the user guide into the help page.
 BUILD_PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libwmf-dev
   nlohmann-json3-dev libcli11-dev
+  zlib1g-dev
   fonts-dejavu-core
   help2man librsvg2-bin
   cmark

@@ -254,6 +254,7 @@ int Compose(const std::vector<std::string>& args, const std::filesystem::path& p
     std::fputs(ComposeHelp().c_str(), stdout);
     return kExitDone;
   }
+  for (const std::string& warning : options.warnings) std::fprintf(stderr, "kavelstrum-cli: compose: warning: %s\n", warning.c_str());
   if (options.saveCreature && !options.out.empty() && SameOutput(options.out, *options.saveCreature)) {
     error = "--out and --save-creature name the same file " + options.out;
     return usage();

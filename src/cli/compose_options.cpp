@@ -118,9 +118,14 @@ void DeclareComposeOptions(CommandLine& line, ComposeOptions& options) {
                   },
                   "a creature file is needed"));
   DeclareGenomeOptions(line, options.parts, options.genome, options.fileFailed);
+  DeclareExportOption(line, options.parts, options.genome, options.fileFailed);
 
   line.Section("The whole creature");
-  DeclareAgeOption(line, "", [&options](int32_t age) { options.globals.Age = options.globalTexts.Age = age; });
+  DeclareAgeOption(line, "",
+                   [&options](int32_t age) {
+                     options.globals.Age = options.globalTexts.Age = age;
+                     options.genome.ageGiven = true;
+                   });
   choice("--face", "F", FaceNames, options.globals.Face, options.globalTexts.Face, "face");
   choice("--hair", "H", HairNames, options.globals.Hair, options.globalTexts.Hair, "hair");
   line.Flag("--eyes-closed", "the eyes closed", [&options] { options.globals.EyesClosed = options.globalTexts.EyesClosed = true; });
@@ -215,6 +220,9 @@ bool ReadComposeArgs(const std::vector<std::string>& args, ComposeOptions& optio
     return true;
   }
   if (outcome == CommandLine::Outcome::Wrong) return false;
+  int32_t age = options.globals.Age;
+  if (!TakeExportChoice(options.genome, age, options.warnings, error)) return false;
+  options.globals.Age = options.globalTexts.Age = age;
   if (!CheckGenomeOptions(options.genome, options.game, error)) return false;
   if (options.out.empty() && !options.saveCreature) {
     error = "--out is required (or --save-creature alone, to write only the creature file)";

@@ -44,6 +44,8 @@ struct ComposeOptions {
   PartSettingsTableType parts{};
   // --genome, --sex, --variant; their look is in `parts` once all options are read.
   GenomeOptions genome;
+  // What the command warns of before it draws (an option that overrides what --export's file says).
+  std::vector<std::string> warnings;
 };
 
 // Reads the arguments that follow "compose". False with the reason in `error` (one line, without

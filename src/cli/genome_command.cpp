@@ -13,6 +13,7 @@
 #include "cli/part_options.h"
 #include "cli/shared_options.h"
 #include "core/app_state.h"
+#include "datafiles/exported_creature.h"
 #include "datafiles/genome_file.h"
 #include "core/path_text.h"
 
@@ -109,7 +110,8 @@ namespace {
 struct GenomeLine {
   GenomeLine(GenomeCommandOptions& options, GenomeOptions& chosen)
       : line("Usage: kavelstrum-cli genome FILE [--sex male|female] [--variant N] [--game DIR] [--json]",
-             "Shows what the genome in FILE (a .gen file, as in the game's Genetics folder) makes a creature look "
+             "Shows what the genome in FILE (a .gen file, as in the game's Genetics folder, or an exported "
+             "creature's .creature file, whose own genome it carries) makes a creature look "
              "like, by the game's own rules: for each life stage 0..6 (Baby to Senile) the breed every body part "
              "asks for, and the creature's colours (red, green, blue, rotation and swap; 128 is no change), which "
              "\"Genome tint\" (pigment 300) draws.") {
@@ -172,7 +174,7 @@ int GenomeSummary(const std::vector<std::string>& args) {
     std::fputs(GenomeHelp().c_str(), stdout);
     return kExitDone;
   }
-  const GenomeReadResult read = ReadGenomeFile(PathFromUtf8(options.file));
+  const GenomeReadResult read = ReadGenomeOrExportFile(PathFromUtf8(options.file));
   if (!read.genome) return Fail(kExitFailed, "genome: " + options.file + ": " + read.error);
   std::optional<std::string> images;
   if (options.game) {

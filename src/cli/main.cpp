@@ -3,7 +3,8 @@
 // effects, on a black canvas of the image's size and writes it as a BMP or PNG file; "compose"
 // puts a whole creature together from a game folder, as the window program's "Make" does;
 // "sprites" draws every part alone into a series of bitmaps, as the sprite maker does; "genome"
-// shows what a genome file makes a creature look like at every age.
+// shows what a genome file makes a creature look like at every age; "export" shows an exported
+// creature's file.
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "cli/command_line.h"
 #include "cli/compose_command.h"
 #include "cli/decode_command.h"
+#include "cli/export_command.h"
 #include "cli/genome_command.h"
 #include "cli/sprites_command.h"
 #include "core/command_line.h"
@@ -53,6 +55,8 @@ const std::vector<Command>& Commands() {
        [](const std::vector<std::string>& args, const std::string&) { return kav::cli::Sprites(args); }},
       {"genome", "show what a genome file makes a creature look like at every age",
        [](const std::vector<std::string>& args, const std::string&) { return kav::cli::GenomeSummary(args); }},
+      {"export", "show an exported creature (.creature): its facts, history and photos",
+       [](const std::vector<std::string>& args, const std::string&) { return kav::cli::ExportSummaryCommand(args); }},
   };
   return commands;
 }

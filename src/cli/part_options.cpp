@@ -6,6 +6,8 @@
 #include "gamedata/game_folder.h"
 #include "gamedata/game_subfolders.h"
 #include "core/path_text.h"
+#include "datafiles/exported_creature.h"
+#include "editor/export_view.h"
 
 namespace kav::cli {
 
@@ -189,15 +191,71 @@ bool TakeGenomeOption(const std::string& name, const std::string& value, const P
     error = "--genome needs a genome file";
     return false;
   }
-  GenomeReadResult read = ReadGenomeFile(PathFromUtf8(value));
+  GenomeReadResult read = ReadGenomeOrExportFile(PathFromUtf8(value));
   if (!read.genome) {
     error = "--genome \"" + value + "\": " + read.error;
     fileFailed = true;
     return false;
   }
   genome.genome = std::move(read.genome);
+  genome.fromExport.reset();
   genome.partsBefore = parts;
   genome.after.clear();
+  return true;
+}
+
+bool TakeExportOption(const std::string& value, const PartSettingsTableType& parts, GenomeOptions& genome,
+                      std::string& error, bool& fileFailed) {
+  if (value.empty()) {
+    error = "--export needs an exported creature's file";
+    return false;
+  }
+  ExportReadResult read = ReadExportFile(PathFromUtf8(value));
+  if (read.creature && !read.creature->OwnGenome) read.error = "its genome cannot be read";
+  if (!read.creature || !read.creature->OwnGenome) {
+    error = "--export \"" + value + "\": " + read.error;
+    fileFailed = true;
+    return false;
+  }
+  const ExportChoice choice = ExportDrawingChoice(read.creature->Facts);
+  genome.fromExport = GenomeOptions::FromExport{value, choice.sex, read.creature->Facts.Gender, choice.variant,
+                                                read.creature->Facts.LifeStage};
+  genome.genome = std::move(read.creature->OwnGenome);
+  genome.partsBefore = parts;
+  genome.after.clear();
+  return true;
+}
+
+bool TakeExportChoice(GenomeOptions& genome, int32_t& age, std::vector<std::string>& warnings, std::string& error) {
+  if (!genome.fromExport) return true;
+  const GenomeOptions::FromExport& file = *genome.fromExport;
+  if (!genome.sex) {
+    if (!file.sex) {
+      error = "--export: the file gives the sex " + std::to_string(file.gender) +
+              ", neither male nor female: give --sex male or --sex female";
+      return false;
+    }
+    genome.sex = file.sex;
+  } else if (file.sex != genome.sex) {
+    warnings.push_back("--sex " + SexName(*genome.sex) + ", but the file says " + ExportSexName(file.gender) +
+                       ": drawn " + SexName(*genome.sex));
+  }
+  if (!genome.variantGiven) {
+    genome.variant = file.variant;
+  } else if (genome.variant != file.variant) {
+    warnings.push_back("--variant " + std::to_string(genome.variant) + ", but the file says " +
+                       std::to_string(file.variant));
+  }
+  if (!genome.ageGiven) {
+    if (file.stage) {
+      age = *file.stage;
+    } else {
+      warnings.push_back("the file gives no life stage: drawn as " + LifeStageName(age) + " (--age)");
+    }
+  } else if (file.stage && *file.stage != age) {
+    warnings.push_back("--age " + std::string(AgeNames[static_cast<size_t>(age)]) + ", but the file says " +
+                       LifeStageName(*file.stage) + ": drawn as " + LifeStageName(age));
+  }
   return true;
 }
 
@@ -218,7 +276,8 @@ bool CheckGenomeOptions(const GenomeOptions& genome, const std::string& game, st
     return false;
   }
   if (game.empty()) {
-    error = "--genome needs --game (the breeds are chosen among its sprite files)";
+    error = std::string(genome.fromExport ? "--export" : "--genome") +
+            " needs --game (the breeds are chosen among its sprite files)";
     return false;
   }
   return true;

@@ -90,6 +90,18 @@ struct GenomeOptions {
   // later must be installed, while the breeds the genome chose may fall back as in the game.
   PartSettingsTableType chosen{};
   std::vector<std::pair<std::string, std::string>> after;  // option name and value, in order
+  // "--export FILE": the genome is the exported creature's own, and the file says its sex (none
+  // when it is neither male nor female), variant and life stage, which stand unless --sex,
+  // --variant or --age say otherwise (a warning then says what the file says).
+  struct FromExport {
+    std::string file;
+    std::optional<Sex> sex;
+    int gender = 0;  // as the file gives it
+    int variant = 1;
+    std::optional<int32_t> stage;
+  };
+  std::optional<FromExport> fromExport;
+  bool ageGiven = false;  // --age was given
 };
 
 // Takes "--genome", "--sex" or "--variant" (`parts` as the options so far left them). False with
@@ -97,6 +109,16 @@ struct GenomeOptions {
 // read or is no genome.
 bool TakeGenomeOption(const std::string& name, const std::string& value, const PartSettingsTableType& parts,
                       GenomeOptions& genome, std::string& error, bool& fileFailed);
+// Takes "--export FILE": the exported creature's genome and what its file says. False with the
+// reason in `error`, and `fileFailed`, when the file cannot be read, is no exported creature or
+// holds no genome that reads.
+bool TakeExportOption(const std::string& value, const PartSettingsTableType& parts, GenomeOptions& genome,
+                      std::string& error, bool& fileFailed);
+// Once all options are read: the sex, variant and age of an exported creature where the options
+// gave none (`age` is set to its life stage), and a warning in `warnings` for each the options
+// give otherwise. False with the reason in `error` when the file's sex is neither male nor female
+// and --sex is not given.
+bool TakeExportChoice(GenomeOptions& genome, int32_t& age, std::vector<std::string>& warnings, std::string& error);
 // Notes a "--part" or "--creature" option that changes the parts, to be followed again after the
 // genome's look.
 void NoteAfterGenome(const std::string& name, const std::string& value, GenomeOptions& genome);

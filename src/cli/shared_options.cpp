@@ -171,4 +171,14 @@ void DeclareGenomeOptions(CommandLine& line, const PartSettingsTableType& parts,
   DeclareSexAndVariant(line, "the creature's sex (required with --genome)", genome);
 }
 
+void DeclareExportOption(CommandLine& line, const PartSettingsTableType& parts, GenomeOptions& genome, bool& fileFailed) {
+  line.Valued("--export", "FILE",
+              "start from an exported creature (a .creature file of the game's \"My Creatures\" folder): the look "
+              "of its own genome, as --genome gives it, at the life stage, sex and variant the file gives (--age, "
+              "--sex and --variant override them, with a warning). A sex other than male or female needs --sex.",
+              [&parts, &genome, &fileFailed](const std::string& value, std::string& error) {
+                return TakeExportOption(value, parts, genome, error, fileFailed);
+              });
+}
+
 }  // namespace kav::cli

@@ -46,6 +46,12 @@ void DeclarePartOption(CommandLine& line, const std::string& more, PartSettingsT
 void DeclareGenomeOptions(CommandLine& line, const PartSettingsTableType& parts, GenomeOptions& genome,
                           bool& fileFailed);
 
+// "--export FILE" of the commands that draw: the look of an exported creature's own genome at the
+// life stage, sex and variant its file gives (--age, --sex, --variant override them with a
+// warning), put into the parts once all options are read, as --genome's. A file that cannot be
+// read sets `fileFailed`.
+void DeclareExportOption(CommandLine& line, const PartSettingsTableType& parts, GenomeOptions& genome, bool& fileFailed);
+
 // "--sex male|female" and "--variant N" alone, into `genome`; `sexHelp` is the help of "--sex".
 void DeclareSexAndVariant(CommandLine& line, const std::string& sexHelp, GenomeOptions& genome);
 

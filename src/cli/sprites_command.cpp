@@ -120,10 +120,14 @@ struct SpritesLine {
                   return true;
                 });
     DeclareAgeOption(line, "; a part without a sprite file of that age takes the next younger one",
-                     [&options](int32_t age) { options.age = age; });
+                     [&options](int32_t age) {
+                       options.age = age;
+                       options.genome.ageGiven = true;
+                     });
     DeclareCreatureOption(line, "its parts and its age", options.parts, options.genome, options.fileFailed,
                           [&options](const CreatureGlobals& globals) { options.age = globals.Age; });
     DeclareGenomeOptions(line, options.parts, options.genome, options.fileFailed);
+    DeclareExportOption(line, options.parts, options.genome, options.fileFailed);
     line.Flag("--current-pose",
               "one picture per visible part, the image of its pose (as \"Do not rotate body parts\"); by default "
               "every image of the part's sprite file",
@@ -173,6 +177,7 @@ bool ParseSpritesArgs(const std::vector<std::string>& args, SpritesOptions& opti
     error = "--out is required";
     return false;
   }
+  if (!TakeExportChoice(options.genome, options.age, options.warnings, error)) return false;
   if (!PutGenomeOption(options.genome, options.age, options.game, options.parts, error)) return false;
   SignAllPigmentLists(options.parts);
   return true;
@@ -269,6 +274,7 @@ int Sprites(const std::vector<std::string>& args) {
     std::fputs(SpritesHelp().c_str(), stdout);
     return kExitDone;
   }
+  for (const std::string& warning : options.warnings) std::fprintf(stderr, "kavelstrum-cli: sprites: warning: %s\n", warning.c_str());
   return RunSprites(options);
 }
 

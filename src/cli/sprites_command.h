@@ -29,6 +29,8 @@ struct SpritesOptions {
   PartSettingsTableType parts{};
   // --genome, --sex, --variant; their look is in `parts` once all options are read.
   GenomeOptions genome;
+  // What the command warns of before it draws (an option that overrides what --export's file says).
+  std::vector<std::string> warnings;
 };
 
 // Reads the arguments that follow "sprites". False with the reason in `error` (one line, without

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "datafiles/creature_file.h"
+#include "datafiles/exported_creature.h"
 #include "core/path_text.h"
 
 namespace kav {
@@ -22,6 +23,7 @@ struct DropKind {
 constexpr DropKind kDropKinds[] = {
     {kCreatureFileExtension, DropAction::OpenCreature},
     {".gen", DropAction::OpenGenome},
+    {kExportFileExtension, DropAction::OpenExport},
 };
 
 std::string LowerCase(std::string text) {

@@ -12,6 +12,7 @@ enum class DropAction {
   Refuse,
   OpenCreature,  // File › Open creature
   OpenGenome,    // File › Open genome
+  OpenExport,    // File › Open genome, given an exported creature (*.creature)
 };
 
 DropAction DropActionFor(const std::vector<std::filesystem::path>& files);

@@ -8,17 +8,25 @@ void GenomeLink::Open(Genome genome, std::string fileName, GenomeChoice choice) 
   genome_ = std::move(genome);
   fileName_ = std::move(fileName);
   choice_ = choice;
+  exportText_.clear();
   ageChoosing_ = false;
+}
+
+void GenomeLink::OpenExport(Genome genome, std::string statusText, GenomeChoice choice) {
+  Open(std::move(genome), std::string(), choice);
+  exportText_ = std::move(statusText);
 }
 
 void GenomeLink::End() {
   genome_.reset();
   fileName_.clear();
+  exportText_.clear();
   ageChoosing_ = false;
 }
 
 std::string GenomeLink::StatusText() const {
   if (!genome_) return {};
+  if (!exportText_.empty()) return exportText_;
   std::string text = "Genome: " + fileName_ + ", " + SexName(choice_.sex);
   if (choice_.variant != 1) text += ", variant " + std::to_string(choice_.variant);
   return text;

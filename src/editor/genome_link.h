@@ -28,6 +28,9 @@ class GenomeLink {
  public:
   // The genome read from the file named `fileName`, with its choices, in force from now on.
   void Open(Genome genome, std::string fileName, GenomeChoice choice);
+  // The genome of an exported creature, in force as Open puts it; the status bar shows
+  // `statusText` ("Bramble — female norn, adult") instead of the file's name.
+  void OpenExport(Genome genome, std::string statusText, GenomeChoice choice);
   void End();
   bool InForce() const { return genome_.has_value(); }
   const GenomeChoice& Choice() const { return choice_; }
@@ -61,6 +64,7 @@ class GenomeLink {
  private:
   std::optional<Genome> genome_;
   std::string fileName_;
+  std::string exportText_;  // the status of an exported creature; empty for a genome file
   GenomeChoice choice_;
   bool ageChoosing_ = false;
 };

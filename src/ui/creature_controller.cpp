@@ -1,5 +1,7 @@
 #include "ui/creature_controller.h"
 
+#include "datafiles/exported_creature.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -94,6 +96,13 @@ bool CreatureController::Open(const QString& path) {
     if (!QFileInfo::exists(path)) {
       recent_.Remove(path.toStdString());
       ShowRecent();
+    }
+    if (IsPrayFile(PathOf(path))) {
+      // The game's own creature files are PRAY files: they open as genomes do.
+      ShowMessage(QString("%1 is an exported creature of the game, not a creature file of this program: open it "
+                          "with File \u203a Open genome\u2026 (Ctrl+G)")
+                      .arg(QFileInfo(path).fileName()));
+      return false;
     }
     ShowMessage(QString("%1: %2").arg(QFileInfo(path).fileName(), QString::fromStdString(read.error)));
     return false;

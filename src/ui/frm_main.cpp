@@ -167,6 +167,7 @@ void frmMain::SetUpMenuBar() {
   menuRecentCreatures->setObjectName("menuRecentCreatures");
   file->addSeparator();
   actOpenGenome = add(file, "actOpenGenome", QString::fromUtf8("Open genome\u2026"), {QKeySequence("Ctrl+G")});
+  actCreatures = add(file, "actCreatures", QString::fromUtf8("Creatures\u2026"), {QKeySequence("Ctrl+Shift+G")});
   file->addSeparator();
   actSavePicture = add(file, "actSavePicture", QString::fromUtf8("Save picture\u2026"), {});
   file->addSeparator();

@@ -84,6 +84,8 @@ class frmMain : public QWidget {
   QAction* actSaveCreatureAs = nullptr;
   QMenu* menuRecentCreatures = nullptr;
   QAction* actOpenGenome = nullptr;
+  // The gallery of exported creatures.
+  QAction* actCreatures = nullptr;
   QAction* actSavePicture = nullptr;
   QAction* actQuit = nullptr;
   QAction* actZoomIn = nullptr;

@@ -13,6 +13,7 @@
 
 #include "core/file_lookup.h"
 #include "core/path_text.h"
+#include "datafiles/exported_creature.h"
 #include "datafiles/genome_file.h"
 #include "ui/frm_genome.h"
 #include "ui/frm_main.h"
@@ -23,7 +24,8 @@ namespace kav {
 
 namespace {
 
-const QString kGenomeFilter = "Creatures genome (*.gen)";
+const QString kGenomeFilter =
+    "Genomes and exported creatures (*.gen *.creature);;Creatures genome (*.gen);;Exported creatures (*.creature)";
 
 }  // namespace
 
@@ -53,6 +55,8 @@ GenomeController::GenomeController(frmMain& window, AppState& state, PartEditorC
   ShowStatus();
 }
 
+QString GenomeController::FileFilter() { return kGenomeFilter; }
+
 GenomeController::~GenomeController() { parts_.Editor().BeforeApply = nullptr; }
 
 frmGenome& GenomeController::ChoiceDialog() {
@@ -74,6 +78,7 @@ bool GenomeController::OpenChosen() {
 }
 
 bool GenomeController::OpenFile(const QString& path) {
+  if (OpenExport && IsPrayFile(PathFromUtf8(path.toStdString()))) return OpenExport(path);
   const QString name = QFileInfo(path).fileName();
   GenomeReadResult read = ReadGenomeFile(PathFromUtf8(path.toStdString()));
   if (!read.genome) {
@@ -89,6 +94,13 @@ bool GenomeController::OpenFile(const QString& path) {
   ShowStatus();
   if (GenomeLink::DrawsAfter(GenomeLink::LookPut::Opened, window_.ui()->chkAutoredraw->isChecked())) make_();
   return true;
+}
+
+void GenomeController::OpenExportGenome(Genome genome, const std::string& statusText, GenomeChoice choice) {
+  link_.OpenExport(std::move(genome), statusText, choice);
+  PutLook();
+  ShowStatus();
+  if (GenomeLink::DrawsAfter(GenomeLink::LookPut::Opened, window_.ui()->chkAutoredraw->isChecked())) make_();
 }
 
 void GenomeController::PutLook() {

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "core/app_state.h"
+#include "datafiles/genome_file.h"
 #include "editor/genome_link.h"
 
 class QDialog;
@@ -31,6 +32,9 @@ class GenomeController : public QObject {
                    std::function<void(QDialog&)> runModal, std::function<void()> make);
   ~GenomeController() override;
 
+  // The file dialog's filter: "Genomes and exported creatures (*.gen *.creature)" first.
+  static QString FileFilter();
+
   // The file dialog (starting in `folder`) and the message box; tests replace them so that nothing
   // waits on a user. The dialog gives the chosen path, or an empty text when the user cancelled.
   std::function<QString(const QString& folder)> AskGenomePath;
@@ -41,6 +45,12 @@ class GenomeController : public QObject {
   // Opens the genome file `path`: reads it (a file that is no genome is refused with a message,
   // and nothing changes), asks for the sex and variant, then puts it in force.
   bool OpenFile(const QString& path);
+
+  // An exported creature's file given to OpenFile (a PRAY file, whatever its name) goes here.
+  std::function<bool(const QString& path)> OpenExport;
+  // Puts an exported creature's genome in force, as OpenFile puts a genome file's once the sex is
+  // chosen; the status bar shows `statusText`.
+  void OpenExportGenome(Genome genome, const std::string& statusText, GenomeChoice choice);
 
   // The game folder's "Genetics" folder, found without regard to case; the game folder itself
   // when it has none.

@@ -18,6 +18,8 @@
 #include "ui/pigment_controller.h"
 #include "ui/creature_controller.h"
 #include "ui/genome_controller.h"
+#include "ui/export_controller.h"
+#include "ui/export_gallery_controller.h"
 #include "ui/zoom_controller.h"
 #include "ui/file_drops.h"
 #include "ui/large_view_controller.h"
@@ -72,12 +74,16 @@ MainController::MainController(const std::filesystem::path& programFolder, Start
   genome_ = std::make_unique<GenomeController>(
       *main_, state_, *partEditor_, [this](QDialog& dialog) { RunModal(dialog); }, [this] { make_.Run(); });
   connect(creatures_.get(), &CreatureController::opened, genome_.get(), &GenomeController::End);
+  exports_ = std::make_unique<ExportController>(*main_, state_, *genome_, [this](QDialog& dialog) { RunModal(dialog); });
+  genome_->OpenExport = [this](const QString& path) { return exports_->OpenFile(path); };
+  exportGallery_ = std::make_unique<ExportGalleryController>(*main_, state_, store, *exports_);
   zoom_ = std::make_unique<ZoomController>(*main_);
   largeView_ = std::make_unique<LargeViewController>(*main_, store_);
   // A file dropped on the main window or the large view opens as its File menu entry opens it.
   drops_ = std::make_unique<FileDrops>();
   drops_->Bind(DropAction::OpenCreature, main_->actOpenCreature, [this](const QString& path) { creatures_->Open(path); });
   drops_->Bind(DropAction::OpenGenome, main_->actOpenGenome, [this](const QString& path) { genome_->OpenFile(path); });
+  drops_->Bind(DropAction::OpenExport, main_->actOpenGenome, [this](const QString& path) { exports_->OpenFile(path); });
   drops_->Watch(main_.get());
   drops_->Watch(&largeView_->Window());
   zorder_ = std::make_unique<ZOrderController>(state_, services_, [this] { return startup_.MakeContext(); },

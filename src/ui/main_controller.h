@@ -31,6 +31,8 @@ class PartEditorController;
 class PigmentController;
 class CreatureController;
 class GenomeController;
+class ExportController;
+class ExportGalleryController;
 class ZoomController;
 class LargeViewController;
 class FileDrops;
@@ -62,6 +64,8 @@ class MainController : public QObject, public StartupHost, public MakeHost {
   PigmentController& Pigments() { return *pigments_; }
   CreatureController& Creatures() { return *creatures_; }
   GenomeController& Genomes() { return *genome_; }
+  ExportController& Exports() { return *exports_; }
+  ExportGalleryController& ExportGallery() { return *exportGallery_; }
   ZoomController& Zooming() { return *zoom_; }
   LargeViewController& LargeView() { return *largeView_; }
   // The options window, loaded on first use.
@@ -146,6 +150,8 @@ class MainController : public QObject, public StartupHost, public MakeHost {
   std::unique_ptr<PigmentController> pigments_;
   std::unique_ptr<CreatureController> creatures_;
   std::unique_ptr<GenomeController> genome_;
+  std::unique_ptr<ExportController> exports_;
+  std::unique_ptr<ExportGalleryController> exportGallery_;
   std::unique_ptr<ZoomController> zoom_;
   std::unique_ptr<LargeViewController> largeView_;
   std::unique_ptr<FileDrops> drops_;

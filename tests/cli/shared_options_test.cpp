@@ -119,6 +119,7 @@ TEST(CliSharedOptionsTest, EveryCommandTellsOfASharedOptionInTheSameWordsAndShow
       {"--part", {"compose", "sprites"}},
       {"--age", {"compose", "sprites"}},
       {"--genome", {"compose", "sprites"}},
+      {"--export", {"compose", "sprites"}},
       {"--variant", {"compose", "sprites", "genome"}},
   };
   for (const Shared& s : shared) {

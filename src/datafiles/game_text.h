@@ -1,0 +1,22 @@
+// Text out of the game's files (names, world names, the player's notes in an exported creature)
+// as UTF-8. The game writes Windows-1252; bytes that already are valid UTF-8 are kept as they
+// stand (a leading byte-order mark dropped), as other tools of the game read them, and anything
+// else is read as Windows-1252.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kav {
+
+// True when `bytes` are valid UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
+bool IsValidUtf8(std::string_view bytes);
+
+// The text as UTF-8.
+std::string TextFromGame(std::string_view bytes);
+
+// The text as UTF-8 fit to stand in a one-line message: every control character (line breaks,
+// tabs, NUL) becomes '?'.
+std::string OneLineText(std::string_view bytes);
+
+}  // namespace kav

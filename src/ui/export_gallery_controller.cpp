@@ -1,0 +1,102 @@
+#include "ui/export_gallery_controller.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "core/path_text.h"
+#include "editor/export_gallery.h"
+#include "ui/export_controller.h"
+#include "ui/frm_creatures.h"
+#include "ui/frm_main.h"
+#include "ui_frm_creatures.h"
+
+namespace kav {
+
+ExportGalleryController::ExportGalleryController(frmMain& window, AppState& state, SettingsStore& store,
+                                                 ExportController& exports)
+    : main_(window), state_(state), store_(store), exports_(exports) {
+  AskFolder = [this] {
+    return QFileDialog::getExistingDirectory(window_ ? static_cast<QWidget*>(window_.get()) : &main_,
+                                             "Add a folder of exported creatures");
+  };
+  connect(main_.actCreatures, &QAction::triggered, this, &ExportGalleryController::Open);
+}
+
+ExportGalleryController::~ExportGalleryController() = default;
+
+frmCreatures& ExportGalleryController::Window() {
+  if (!window_) {
+    window_ = std::make_unique<frmCreatures>(&main_);
+    Ui::frmCreatures* ui = window_->ui();
+    connect(ui->cmdOpenExport, &QPushButton::clicked, this, &ExportGalleryController::OpenChosen);
+    connect(ui->lvCreatures, &QTreeWidget::itemDoubleClicked, this, [this] { OpenChosen(); });
+    connect(ui->cmdAddFolder, &QPushButton::clicked, this, &ExportGalleryController::AddFolder);
+    connect(ui->cmdRemoveFolder, &QPushButton::clicked, this, &ExportGalleryController::RemoveFolder);
+    connect(ui->cmdRefresh, &QPushButton::clicked, this, &ExportGalleryController::Refresh);
+  }
+  return *window_;
+}
+
+QStringList ExportGalleryController::AddedFolders() const {
+  QStringList folders;
+  const int count = QString::fromStdString(store_.GetSetting(kExportSettingsGroup, "FolderCount", "0")).toInt();
+  for (int i = 1; i <= count && i <= 100; ++i) {
+    const QString folder = QString::fromStdString(store_.GetSetting(kExportSettingsGroup, "Folder" + std::to_string(i), ""));
+    if (!folder.isEmpty() && !folders.contains(folder)) folders << folder;
+  }
+  return folders;
+}
+
+void ExportGalleryController::SaveFolders(const QStringList& folders) {
+  store_.SaveSetting(kExportSettingsGroup, "FolderCount", std::to_string(folders.size()));
+  for (int i = 0; i < folders.size(); ++i) {
+    store_.SaveSetting(kExportSettingsGroup, "Folder" + std::to_string(i + 1), folders[i].toStdString());
+  }
+}
+
+void ExportGalleryController::Open() {
+  Refresh();
+  Window().show();
+  Window().raise();
+  Window().activateWindow();
+}
+
+void ExportGalleryController::Refresh() {
+  const QStringList added = AddedFolders();
+  std::vector<std::filesystem::path> addedPaths;
+  for (const QString& folder : added) addedPaths.push_back(PathFromUtf8(folder.toStdString()));
+  const std::vector<std::filesystem::path> folders = GalleryFolders(PathFromUtf8(state_.C3Dir), addedPaths);
+  QStringList shown;
+  for (const std::filesystem::path& folder : folders) shown << QString::fromStdString(Utf8FromPath(folder));
+  Window().Show(ListExports(folders), shown, added);
+}
+
+bool ExportGalleryController::OpenChosen() {
+  const QString file = Window().ChosenFile();
+  return !file.isEmpty() && exports_.OpenFile(file);
+}
+
+void ExportGalleryController::AddFolder() {
+  const QString folder = AskFolder();
+  if (folder.isEmpty()) return;
+  QStringList folders = AddedFolders();
+  if (!folders.contains(folder)) folders << folder;
+  SaveFolders(folders);
+  Refresh();
+}
+
+void ExportGalleryController::RemoveFolder() {
+  const QListWidgetItem* item = Window().ui()->lstFolders->currentItem();
+  if (item == nullptr || !item->data(Qt::UserRole).toBool()) return;
+  const QString folder = item->data(Qt::UserRole + 1).toString().isEmpty() ? item->text()
+                                                                           : item->data(Qt::UserRole + 1).toString();
+  QStringList folders = AddedFolders();
+  folders.removeAll(folder);
+  SaveFolders(folders);
+  Refresh();
+}
+
+}  // namespace kav
