@@ -3,13 +3,15 @@
 // effects, on a black canvas of the image's size and writes it as a BMP or PNG file; "compose"
 // puts a whole creature together from a game folder, as the window program's "Make" does;
 // "sprites" draws every part alone into a series of bitmaps, as the sprite maker does; "genome"
-// shows what a genome file makes a creature look like at every age.
+// shows what a genome file makes a creature look like at every age; "animate" writes the creature
+// walking as an animated picture.
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "cli/animate_command.h"
 #include "cli/cli_support.h"
 #include "cli/command_line.h"
 #include "cli/compose_command.h"
@@ -53,6 +55,10 @@ const std::vector<Command>& Commands() {
        [](const std::vector<std::string>& args, const std::string&) { return kav::cli::Sprites(args); }},
       {"genome", "show what a genome file makes a creature look like at every age",
        [](const std::vector<std::string>& args, const std::string&) { return kav::cli::GenomeSummary(args); }},
+      {"animate", "write the creature walking by its genome's gait as an animated GIF or WebP, or a sprite sheet",
+       [](const std::vector<std::string>& args, const std::string& argv0) {
+         return kav::cli::Animate(args, ProgramFolder(argv0));
+       }},
   };
   return commands;
 }

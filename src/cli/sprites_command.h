@@ -29,6 +29,8 @@ struct SpritesOptions {
   PartSettingsTableType parts{};
   // --genome, --sex, --variant; their look is in `parts` once all options are read.
   GenomeOptions genome;
+  // --pose-string, --pose-gene, --facing; put into `parts` after the genome's look.
+  PoseOptions pose;
 };
 
 // Reads the arguments that follow "sprites". False with the reason in `error` (one line, without

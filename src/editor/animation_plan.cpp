@@ -57,6 +57,19 @@ AnimationPlan PlanGait(const PoseGenes& genes, const PoseState& start, const Ani
   return plan;
 }
 
+std::vector<PosedCreature> PosedSteps(const AnimationPlan& plan, const PartSettingsTableType& parts,
+                                  const GlobalSettings& globals) {
+  std::vector<PosedCreature> steps;
+  steps.reserve(plan.Steps.size());
+  for (const AnimationStep& step : plan.Steps) {
+    PosedCreature posed{parts, globals};
+    PutPoseState(step.Pose, posed.Parts);
+    if (step.Blink) posed.Globals.EyesClosed = true;
+    steps.push_back(std::move(posed));
+  }
+  return steps;
+}
+
 std::string StepText(const AnimationPlan& plan, size_t index) {
   if (index >= plan.Steps.size()) return plan.Problem;
   const AnimationStep& step = plan.Steps[index];

@@ -51,6 +51,11 @@ struct AnimationPlan {
 // included, the last leading back to the first); else that many steps, going round the cycle.
 AnimationPlan PlanGait(const PoseGenes& genes, const PoseState& start, const AnimationOptions& options);
 
+// The part settings and global settings of every step: `parts` with the step's poses put in, and
+// `globals` with the eyes closed for a blink.
+std::vector<PosedCreature> PosedSteps(const AnimationPlan& plan, const PartSettingsTableType& parts,
+                                  const GlobalSettings& globals);
+
 // "Step 2 of 4 · pose 14", "Step 3 of 4 · pose 140 (no gene)", "Step 2 of 8 · in between".
 std::string StepText(const AnimationPlan& plan, size_t index);
 
