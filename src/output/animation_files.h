@@ -1,7 +1,8 @@
 // Writing an animation's frames into one file:
 //   - an animated GIF (giflib): every frame with a colour table of its own, exact when the frame
 //     has at most 256 colours (255 when transparent, one index being the transparent one); a frame
-//     with more is reduced by giflib's median-cut quantiser (GifQuantizeBuffer) to 256 (255)
+//     with more is reduced by giflib's median-cut quantiser (GifQuantizeBuffer, which first cuts each
+//     channel to 5 bits) to 256 (255)
 //     colours. A pixel is transparent when its alpha is 0; every other pixel counts as opaque.
 //     Delays are in hundredths of a second: the milliseconds rounded to the nearest hundredth
 //     (halves up), at least 2, since browsers show shorter delays as a tenth of a second. The
