@@ -169,6 +169,7 @@ void frmMain::SetUpMenuBar() {
   actOpenGenome = add(file, "actOpenGenome", QString::fromUtf8("Open genome\u2026"), {QKeySequence("Ctrl+G")});
   file->addSeparator();
   actSavePicture = add(file, "actSavePicture", QString::fromUtf8("Save picture\u2026"), {});
+  actSaveAnimation = add(file, "actSaveAnimation", QString::fromUtf8("Save animation\u2026"), {});
   file->addSeparator();
   actQuit = add(file, "actQuit", "Quit", {QKeySequence("Ctrl+Q")});
   QMenu* view = menuBar_->addMenu("&View");

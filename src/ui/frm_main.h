@@ -85,6 +85,7 @@ class frmMain : public QWidget {
   QMenu* menuRecentCreatures = nullptr;
   QAction* actOpenGenome = nullptr;
   QAction* actSavePicture = nullptr;
+  QAction* actSaveAnimation = nullptr;
   QAction* actQuit = nullptr;
   QAction* actZoomIn = nullptr;
   QAction* actZoomOut = nullptr;

@@ -168,3 +168,46 @@ TEST(PoseString, TheBoxTakesSixteenPrintableCharacters) {
 
 }  // namespace
 }  // namespace kav
+
+#include "editor/pose_box.h"
+
+namespace kav {
+namespace {
+
+TEST(PoseBox, EachEditAppliesTheWholeTextToThePoseEditingBeganWith) {
+  PartSettingsTableType parts{};
+  for (int p = 0; p < kPartCount; ++p) parts[p].Pose = 3;
+  parts[4].XOffset = 9;
+  PoseBox box;
+  // Typing "?1" one character at a time, then taking the "1" back.
+  ASSERT_TRUE(box.Typed("?", kFacingLeft, parts));
+  EXPECT_EQ(parts[1].Pose, 3);  // the direction alone moves no part
+  ASSERT_TRUE(box.Typed("?1", kFacingLeft, parts));
+  EXPECT_EQ(parts[1].Pose, 5);   // angle 1 facing left
+  EXPECT_EQ(parts[16].Pose, 5);  // the hair follows the head
+  ASSERT_TRUE(box.Typed("?", kFacingLeft, parts));
+  EXPECT_EQ(parts[1].Pose, 3);  // back to where editing began
+  EXPECT_EQ(parts[16].Pose, 3);
+  // A text that is no pose string changes nothing.
+  EXPECT_FALSE(box.Typed("?12345678901234567", kFacingLeft, parts));
+  EXPECT_EQ(parts[1].Pose, 3);
+  // After the editing ended, the next starts from the parts as they are then.
+  ASSERT_TRUE(box.Typed("X2", kFacingRight, parts));
+  box.EditingEnded();
+  EXPECT_FALSE(box.Editing());
+  ASSERT_TRUE(box.Typed("XX0", kFacingRight, parts));
+  EXPECT_EQ(parts[1].Pose, 2);
+  EXPECT_EQ(parts[0].Pose, 0);
+  EXPECT_EQ(parts[4].XOffset, 9);
+}
+
+TEST(PoseBox, TheListShowsEveryPoseGeneInNumberOrder) {
+  PoseGenes genes;
+  genes.Poses[14] = "??2321000001001X";
+  genes.Poses[2] = std::string("?\xE9", 2);
+  EXPECT_EQ(PoseListLines(genes), (std::vector<PoseListLine>{{2, "?\xC3\xA9", std::string("?\xE9", 2)},
+                                                             {14, "??2321000001001X", "??2321000001001X"}}));
+}
+
+}  // namespace
+}  // namespace kav
