@@ -7,6 +7,7 @@
 #include <QImage>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -82,6 +83,33 @@ TEST(CliAnimateTest, APoseStringPosesTheCreatureAsPartOptionsDo) {
   }
 }
 
+// Every file of a folder, by name, with its bytes.
+std::map<std::string, std::string> FolderFiles(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    files[entry.path().filename().string()] = ReadFile(entry.path());
+  }
+  return files;
+}
+
+TEST(CliAnimateTest, SpritesTakeThePoseStringAsPartOptions) {
+  TempDir dir;
+  auto sprites = [&](const std::string& out, std::vector<std::string> options) {
+    std::vector<std::string> args = {"sprites", "--game", kSampleGame.string(), "--current-pose", "--out",
+                                     (dir.path() / out).string()};
+    args.insert(args.end(), options.begin(), options.end());
+    const CliRun run = kavtest::RunCliIn(dir, args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return FolderFiles(dir.path() / out);
+  };
+  const auto posed = sprites("posed", {"--pose-string", "?3X1", "--facing", "viewer"});
+  std::vector<std::string> parts = {"--part", "1:pose=11", "--part", "14:pose=11", "--part", "15:pose=11",
+                                    "--part", "16:pose=11", "--part", "2:pose=9"};
+  EXPECT_EQ(posed, sprites("parts", parts));
+  EXPECT_NE(posed, sprites("still", {}));
+  EXPECT_EQ(posed.size(), 17u);
+}
+
 TEST(CliAnimateTest, TheGenomeCommandListsPosesAndGaits) {
   TempDir dir;
   const CliRun text = kavtest::RunCliIn(dir, {"genome", kMeadow, "--poses", "--sex", "female"});
@@ -131,7 +159,9 @@ TEST(CliAnimateTest, AnimateWritesTheWalkWhoseFramesAreTheComposedSteps) {
     for (int i = 0; i < 4; ++i) {
       const QImage* frame = gif ? &decoded.frames.at(i).picture : kavtest::WebPFrameAt(decoded, 100 * i);
       ASSERT_NE(frame, nullptr);
-      if (gif) EXPECT_EQ(decoded.frames[i].delay, 10);
+      if (gif) {
+        EXPECT_EQ(decoded.frames[i].delay, 10);
+      }
       const QImage alone = Compose(dir, {"--genome", kMeadow, "--sex", "male", "--pose-gene", std::to_string(13 + i)},
                                    "step.png");
       EXPECT_EQ(Drawn(*frame), Drawn(alone)) << "step " << i;
