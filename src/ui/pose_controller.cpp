@@ -63,6 +63,8 @@ PoseController::PoseController(frmMain& window, AppState& state, PartEditorContr
   list_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   list_->setToolTip("The genome's pose genes at this age: click one to pose the creature");
   list_->setVisible(false);
+  // As tall as the part tree's least, so that several poses show at once.
+  list_->setMinimumHeight(window_.ui()->tvParts->minimumHeight() - box_->sizeHint().height());
   hint_ = new QLabel("Open a genome (File \u203a Open genome\u2026) to list its pose genes here.", page);
   hint_->setObjectName("lblPoseGenesHint");
   hint_->setWordWrap(true);

@@ -149,6 +149,7 @@ TEST(AnimationWindowTest, ThePoseStringBoxAndThePoseListPoseTheCreature) {
   program.ClickItem(list, list->topLevelItem(2));
   EXPECT_EQ(box->text(), "?11211131222212X");
   EXPECT_EQ(Poses(program), (std::vector<int32_t>{1, 1, 2, 1, 2, 2, 1, 1, 3, 2, 2, 1, 1, 2, 1, 1, 1}));
+  QCoreApplication::sendPostedEvents();  // the layouts follow the list shown
   kavtest::SaveScreen(program.Main(), "main_window_pose_string.png");
 }
 
