@@ -12,7 +12,7 @@ BUILD_PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libwmf-dev
+  libwmf-dev libgif-dev libwebp-dev
   nlohmann-json3-dev libcli11-dev
   zlib1g-dev
   fonts-dejavu-core

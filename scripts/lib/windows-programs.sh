@@ -6,7 +6,8 @@
 #      go to build-windows/programs-test/;
 #   2. runs kavelstrum-cli.exe compose and sprites on the sample game, with the tool files and the
 #      output in folders of that name, and checks that the picture equals, pixel for pixel, the
-#      one the Linux build's kavelstrum-cli composes.
+#      one the Linux build's kavelstrum-cli composes; and animate, whose GIF and WebP (giflib and
+#      libwebp built for Windows) must equal the Linux build's.
 #   3. proves the installer in a fresh Wine prefix (scripts/lib/windows-installer.sh).
 # Sourced by scripts/test-windows after lib/common.sh.
 
@@ -59,6 +60,29 @@ if diff -r "$TEST_DIR/linux-sprites" "$OUT_DIR/sprites" >/dev/null; then
 else
   fail "the sprites written under Wine differ from the Linux ones"
 fi
+
+echo "kavelstrum-cli.exe animate under Wine (giflib and libwebp built for Windows)"
+for format in gif webp; do
+  "$BUILD_DIR/bin/kavelstrum-cli" animate --game "$BUILD_DIR/sample-game" \
+    --genome "$BUILD_DIR/sample-game/Genetics/norn.meadow.gen" --sex female --across --transparent \
+    --out "$TEST_DIR/linux-walk.$format"
+  wine "$PROGRAM_DIR/kavelstrum-cli.exe" animate --game "$(win "$PROGRAM_DIR/sample-game")" \
+    --genome "$(win "$PROGRAM_DIR/sample-game/Genetics/norn.meadow.gen")" --sex female --across --transparent \
+    --out "$(win "$OUT_DIR/walk.$format")" || fail "animate ($format) ended with status $?"
+  if [ ! -f "$OUT_DIR/walk.$format" ]; then
+    fail "animate wrote no $OUT_DIR/walk.$format"
+  elif cmp -s "$TEST_DIR/linux-walk.$format" "$OUT_DIR/walk.$format"; then
+    echo "  walk.$format: $(identify "$OUT_DIR/walk.$format" | wc -l) frames, byte for byte the Linux build's"
+  else
+    # The same frames, whatever bytes the encoder chose.
+    differing="$(compare -metric AE "$TEST_DIR/linux-walk.$format" "$OUT_DIR/walk.$format" null: 2>&1 || true)"
+    if [ "$differing" = "0" ]; then
+      echo "  walk.$format: other bytes than the Linux build's, the same frames pixel for pixel"
+    else
+      fail "the Windows walk.$format differs from the Linux one ($differing)"
+    fi
+  fi
+done
 
 # --- The window program ---------------------------------------------------------------------
 echo "kavelstrum.exe under Wine on a virtual display"

@@ -84,7 +84,8 @@ class ConsoleCanvasTarget : public CompositionTarget {
 // Names, one line each, the head attachment files that the drawing looks for and does not find:
 // every breed of a part in the view's drawing order (and the Body's, whose joints every part uses)
 // that has no attachment set at the creature's age. The composition ends on such a part.
-void NameMissingAttachmentSets(const AppState& state, const PartSettingsTableType& parts, int32_t age) {
+void NameMissingAttachmentSets(const AppState& state, const PartSettingsTableType& parts, int32_t age,
+                               const std::string& command) {
   const int32_t view = parts[0].Pose;
   if (view < 0 || view >= static_cast<int32_t>(state.ZOrderTable.size()) || age < 0 ||
       age >= static_cast<int32_t>(AgeNames.size())) {
@@ -107,7 +108,7 @@ void NameMissingAttachmentSets(const AppState& state, const PartSettingsTableTyp
     const std::string key = record.Breed + std::to_string(record.SpeciesGender);
     if (!named.insert(key).second) continue;
     const std::string head = "a" + std::to_string(record.SpeciesGender) + std::to_string(age) + record.Breed + ".att";
-    Fail(kExitFailed, "compose: no attachment files for breed " + key + " (the " + state.BodyParts[part].Name +
+    Fail(kExitFailed, command + ": no attachment files for breed " + key + " (the " + state.BodyParts[part].Name +
                           ") at age " + std::string(AgeNames[age]) + ": " +
                           (onDisk ? Utf8FromPath(*onDisk / PathFromUtf8(head)) : folder + kPathSeparator + head) +
                           " not found, nor one of a younger age");
@@ -116,19 +117,19 @@ void NameMissingAttachmentSets(const AppState& state, const PartSettingsTableTyp
 
 }  // namespace
 
-int RunCompose(const ComposeOptions& options, const std::filesystem::path& programFolder) {
+std::optional<int> LoadGameForDrawing(const ComposeOptions& options, const std::filesystem::path& programFolder,
+                                      const std::string& command, AppState& state, StderrLog& log,
+                                      bool& attFailed) {
   const std::filesystem::path dataFolder = options.data ? PathFromUtf8(*options.data) : programFolder;
   std::error_code error;
   if (!std::filesystem::is_directory(dataFolder, error)) {
-    return Fail(kExitFailed, "compose: tool file folder not found: " + Utf8FromPath(dataFolder));
+    return Fail(kExitFailed, command + ": tool file folder not found: " + Utf8FromPath(dataFolder));
   }
 
-  AppState state;
   if (std::optional<std::string> problem = GameFolderProblem(options.game, true, state)) {
-    return Fail(kExitFailed, "compose: " + *problem);
+    return Fail(kExitFailed, command + ": " + *problem);
   }
 
-  StderrLog log(options.verbose ? 4 : 1, MissingFileLine);
   ConsoleServices services;
   NoLogWindow logWindow;
   SilentProgress progress;
@@ -136,12 +137,12 @@ int RunCompose(const ComposeOptions& options, const std::filesystem::path& progr
   // The catalogue, then the drawing order of the tool files over its defaults.
   InitCatalogue(state.BodyParts, state.SpeciesNames, state.IsMale, state.ZOrderTable);
   if (!std::filesystem::is_regular_file(dataFolder / kZOrderFileName, error)) {
-    return Fail(kExitFailed, std::string("compose: ") + kZOrderFileName + " not found in " + Utf8FromPath(dataFolder));
+    return Fail(kExitFailed, command + ": " + kZOrderFileName + " not found in " + Utf8FromPath(dataFolder));
   }
   HeldLog zOrderLog;
   Context zOrderContext{state, zOrderLog, services, logWindow, dataFolder};
   if (!LoadZOrder(zOrderContext)) {
-    return Fail(kExitFailed, "compose: cannot read " + Utf8FromPath(dataFolder / kZOrderFileName) + " (" +
+    return Fail(kExitFailed, command + ": cannot read " + Utf8FromPath(dataFolder / kZOrderFileName) + " (" +
                                  zOrderLog.FirstError() + ")");
   }
   state.FatalError = false;
@@ -150,7 +151,7 @@ int RunCompose(const ComposeOptions& options, const std::filesystem::path& progr
   // is a whole breed; a breed given after the genome must be installed.
   const PartSettingsTableType* genomeChoice = options.genome.genome ? &options.genome.chosen : nullptr;
   const std::optional<std::string> missing = MissingBreed(options.game, options.parts, state, false, genomeChoice);
-  if (missing) return Fail(kExitFailed, "compose: " + *missing);
+  if (missing) return Fail(kExitFailed, command + ": " + *missing);
 
   // The attachment tables, read from every attachment file of the installed breeds. A file that is
   // there but unreadable, too large or damaged (it still loads as far as it reads) is named, one
@@ -159,8 +160,21 @@ int RunCompose(const ComposeOptions& options, const std::filesystem::path& progr
   FillATTIndex(state.ATTIndex, -1);
   std::vector<ATTFileFailure> attFailures;
   LoadAllATTs(context, progress, CountHeadATTFiles(context), &attFailures);
-  for (const ATTFileFailure& failure : attFailures) Fail(kExitFailed, "compose: " + ATTFileFailureText(failure));
-  NameMissingAttachmentSets(state, options.parts, options.globals.Age);
+  for (const ATTFileFailure& failure : attFailures) Fail(kExitFailed, command + ": " + ATTFileFailureText(failure));
+  attFailed = !attFailures.empty();
+  NameMissingAttachmentSets(state, options.parts, options.globals.Age, command);
+  return std::nullopt;
+}
+
+int RunCompose(const ComposeOptions& options, const std::filesystem::path& programFolder) {
+  AppState state;
+  StderrLog log(options.verbose ? 4 : 1, MissingFileLine);
+  bool attFailed = false;
+  if (std::optional<int> status = LoadGameForDrawing(options, programFolder, "compose", state, log, attFailed)) {
+    return *status;
+  }
+  ConsoleServices services;
+  SilentProgress progress;
 
   Canvas canvas;
   bool beyondLimit = false;
@@ -201,7 +215,7 @@ int RunCompose(const ComposeOptions& options, const std::filesystem::path& progr
   const bool saved = written && (options.transparent ? canvas.SaveTransparentPng(Utf8FromPath(*written), writeError)
                                                      : canvas.SaveImage(Utf8FromPath(*written), format, writeError));
   if (!saved) return Fail(kExitFailed, "compose: " + CannotWrite(options.out, writeError));
-  return log.errors > 0 || !attFailures.empty() ? kExitFailed : kExitDone;
+  return log.errors > 0 || attFailed ? kExitFailed : kExitDone;
 }
 
 namespace {

@@ -60,8 +60,10 @@ bool ParseSize(std::string_view text, ComposeOptions& options) {
   return true;
 }
 
+}  // namespace
+
 // Every option of "compose", each with what its value sets in `options`.
-void DeclareComposeOptions(CommandLine& line, ComposeOptions& options) {
+void DeclareComposeOptions(CommandLine& line, ComposeOptions& options, bool animation) {
   // compose's own options refuse a value as "--name \"value\": what is expected".
   auto taking = [](const std::string& name, std::function<bool(const std::string&)> take, const std::string& expected) {
     return [name, take = std::move(take), expected](const std::string& value, std::string& error) {
@@ -90,13 +92,17 @@ void DeclareComposeOptions(CommandLine& line, ComposeOptions& options) {
                     [&options](const std::string& game) { options.game = game; });
   DeclareDataOption(line, options.data);
   line.Valued("--out", "FILE",
-              "the picture to write: a Windows bitmap when FILE ends in .bmp, a PNG when it ends in .png (required "
-              "unless --save-creature is given; not the same file as --save-creature)",
+              animation ? "the animation to write: an animated GIF when FILE ends in .gif, an animated WebP when it "
+                          "ends in .webp, a sprite sheet (the frames in a row) when it ends in .png (required)"
+                        : "the picture to write: a Windows bitmap when FILE ends in .bmp, a PNG when it ends in .png "
+                          "(required unless --save-creature is given; not the same file as --save-creature)",
               [&options](const std::string& value, std::string&) {
                 options.out = value;
                 return true;
               });
-  line.Flag("--transparent", "with a .png picture: transparent wherever nothing was drawn (a --background picture stays)",
+  line.Flag("--transparent",
+            animation ? "transparent wherever nothing was drawn (black otherwise)"
+                      : "with a .png picture: transparent wherever nothing was drawn (a --background picture stays)",
             [&options] { options.transparent = true; });
   DeclareCreatureOption(line, "its parts and its global settings", options.parts, options.genome, options.fileFailed,
                         [&options](const CreatureGlobals& g) {
@@ -109,7 +115,7 @@ void DeclareComposeOptions(CommandLine& line, ComposeOptions& options) {
                                                            LeadingNumber(g.GlobalXOffset),
                                                            LeadingNumber(g.GlobalYOffset)};
                         });
-  line.Valued("--save-creature", "FILE", "write the creature the options describe to FILE (with or without --out)",
+  if (!animation) line.Valued("--save-creature", "FILE", "write the creature the options describe to FILE (with or without --out)",
               taking(
                   "--save-creature",
                   [&options](const std::string& value) {
@@ -140,7 +146,7 @@ void DeclareComposeOptions(CommandLine& line, ComposeOptions& options) {
                     return true;
                   },
                   "the pregnancy is a number 0..3, as 1 or 0.5"));
-  line.Valued("--offset", "X,Y",
+  if (!animation) line.Valued("--offset", "X,Y",
               "the global offset in pixels: where the creature starts on the picture (each -" +
                   std::to_string(kMaxPictureSide) + ".." + std::to_string(kMaxPictureSide) + ")",
               taking(
@@ -154,13 +160,13 @@ void DeclareComposeOptions(CommandLine& line, ComposeOptions& options) {
                   },
                   "the offset is X,Y in pixels, as 10,5, each from -" + std::to_string(kMaxPictureSide) + " to " +
                       std::to_string(kMaxPictureSide)));
-  line.Valued("--size", "auto|custom:WxH|background",
+  if (!animation) line.Valued("--size", "auto|custom:WxH|background",
               "the picture's size: the creature's extent plus the global offset (auto, the default), W x H pixels, "
               "or the background picture's size",
               taking(
                   "--size", [&options](const std::string& value) { return ParseSize(value, options); },
                   "the size is auto, background or custom:WxH (W, H from 1)"));
-  line.Valued("--background", "FILE", "a picture (BMP, RLE, ICO, GIF, JPEG, PNG, WMF) under the creature",
+  if (!animation) line.Valued("--background", "FILE", "a picture (BMP, RLE, ICO, GIF, JPEG, PNG, WMF) under the creature",
               taking(
                   "--background",
                   [&options](const std::string& value) {
@@ -176,10 +182,12 @@ void DeclareComposeOptions(CommandLine& line, ComposeOptions& options) {
             "show every log message; by default only the errors and the lines about missing sprite and attachment "
             "files are shown",
             [&options] { options.verbose = true; });
+  if (animation) return;
   line.HelpOption();
 
   line.Section("The parts");
   DeclarePartOption(line, "", options.parts, options.genome);
+  DeclarePoseOptions(line, options.pose);
 
   line.Notes(
       "When FILE of --out or --save-creature is a symbolic link, the file it points to is written.\n"
@@ -193,6 +201,8 @@ void DeclareComposeOptions(CommandLine& line, ComposeOptions& options) {
       "makes (32767 pixels a side, 256 MiB of pixels), or drawing logged an error (what could be drawn is still "
       "written); 2 the command line is wrong. A sprite file's wrong terminator is a warning only.");
 }
+
+namespace {
 
 // The command line of "compose", its options declared for `options`.
 struct ComposeLine {
@@ -250,6 +260,7 @@ bool ReadComposeArgs(const std::vector<std::string>& args, ComposeOptions& optio
 
 bool FinishComposeArgs(ComposeOptions& options, std::string& error) {
   if (!PutGenomeOption(options.genome, options.globals.Age, options.game, options.parts, error)) return false;
+  if (!PutPoseOption(options.pose, options.genome, options.globals.Age, options.parts, error)) return false;
   SignAllPigmentLists(options.parts);
   return true;
 }

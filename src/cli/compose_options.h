@@ -46,7 +46,15 @@ struct ComposeOptions {
   GenomeOptions genome;
   // What the command warns of before it draws (an option that overrides what --export's file says).
   std::vector<std::string> warnings;
+  // --pose-string, --pose-gene, --facing; put into `parts` after the genome's look.
+  PoseOptions pose;
 };
+
+// The options of "compose" declared on `line` for `options`. `animation`: for "animate", whose
+// --out takes other files and which has no --offset, --size, --background or --save-creature (the
+// frames place the creature).
+class CommandLine;
+void DeclareComposeOptions(CommandLine& line, ComposeOptions& options, bool animation = false);
 
 // Reads the arguments that follow "compose". False with the reason in `error` (one line, without
 // the program's name) when they are wrong. ReadComposeArgs takes and checks them; FinishComposeArgs

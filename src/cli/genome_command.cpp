@@ -15,6 +15,7 @@
 #include "core/app_state.h"
 #include "datafiles/exported_creature.h"
 #include "datafiles/genome_file.h"
+#include "editor/pose_genes.h"
 #include "core/path_text.h"
 
 namespace kav::cli {
@@ -101,6 +102,25 @@ json StageJson(int stage, const StageSummary& summary) {
           {"parts", std::move(parts)}};
 }
 
+// The pose and gait genes of one sex at the stage.
+json PosesJson(const PoseGenes& genes) {
+  json poses = json::array(), gaits = json::array();
+  for (const auto& [number, text] : genes.Poses) poses.push_back({{"pose", number}, {"string", PoseStringText(text)}});
+  for (const auto& [number, entries] : genes.Gaits) {
+    gaits.push_back({{"gait", number}, {"poses", GaitCycle(entries)}});
+  }
+  return {{"poses", std::move(poses)}, {"gaits", std::move(gaits)}};
+}
+
+void PrintPoses(const PoseGenes& genes) {
+  for (const auto& [number, text] : genes.Poses) std::printf("  pose %3d  %s\n", number, PoseStringText(text).c_str());
+  for (const auto& [number, entries] : genes.Gaits) {
+    std::string list;
+    for (int pose : GaitCycle(entries)) list += (list.empty() ? "" : " ") + std::to_string(pose);
+    std::printf("  gait %3d  %s\n", number, list.empty() ? "(no poses)" : list.c_str());
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -109,7 +129,7 @@ namespace {
 // (--sex and --variant through `chosen`, as the drawing commands take them).
 struct GenomeLine {
   GenomeLine(GenomeCommandOptions& options, GenomeOptions& chosen)
-      : line("Usage: kavelstrum-cli genome FILE [--sex male|female] [--variant N] [--game DIR] [--json]",
+      : line("Usage: kavelstrum-cli genome FILE [--sex male|female] [--variant N] [--game DIR] [--poses [--age A]] [--json]",
              "Shows what the genome in FILE (a .gen file, as in the game's Genetics folder, or an exported "
              "creature's .creature file, whose own genome it carries) makes a creature look "
              "like, by the game's own rules: for each life stage 0..6 (Baby to Senile) the breed every body part "
@@ -126,6 +146,12 @@ struct GenomeLine {
                       "stage, sex or genus when the one asked for is not installed)",
                       [&options](const std::string& game) { options.game = game; });
     line.Flag("--json", "write the summary as JSON", [&options] { options.json = true; });
+    line.Flag("--poses",
+              "list the pose genes (each pose number's pose string) and the gait genes (each gait's poses) in "
+              "effect at the age of --age, instead of the looks",
+              [&options] { options.poses = true; });
+    DeclareAgeOption(line, "; the life stage whose pose and gait genes --poses lists",
+                     [&options](int32_t age) { options.age = age; });
     line.HelpOption();
     line.Notes(
         "A breed is written as the game's file names have it: the variant letter and the digit, genus (0 norn, "
@@ -186,6 +212,33 @@ int GenomeSummary(const std::vector<std::string>& args) {
   }
   std::vector<Sex> sexes = options.sex ? std::vector<Sex>{*options.sex} : std::vector<Sex>{Sex::Female, Sex::Male};
   const std::string name = Utf8FromPath(PathFromUtf8(options.file).filename());
+
+  if (options.poses) {
+    if (options.json) {
+      json bySex = json::array();
+      for (Sex sex : sexes) {
+        json entry = PosesJson(PoseGenesOf(*read.genome, sex, options.age, options.variant));
+        entry["sex"] = SexName(sex);
+        bySex.push_back(std::move(entry));
+      }
+      const json document = {{"genome", name},
+                             {"variant", options.variant},
+                             {"stage", options.age},
+                             {"age", std::string(AgeNames[options.age])},
+                             {"sexes", std::move(bySex)}};
+      std::printf("%s\n", document.dump(2, ' ', false, json::error_handler_t::replace).c_str());
+      return kExitDone;
+    }
+    std::printf("Genome %s: pose and gait genes at %s (%d), creature variant %d\n", name.c_str(),
+                std::string(AgeNames[options.age]).c_str(), options.age, options.variant);
+    for (Sex sex : sexes) {
+      const PoseGenes genes = PoseGenesOf(*read.genome, sex, options.age, options.variant);
+      std::printf("\n%s: %zu poses, %zu gaits\n", sex == Sex::Male ? "Male" : "Female", genes.Poses.size(),
+                  genes.Gaits.size());
+      PrintPoses(genes);
+    }
+    return kExitDone;
+  }
 
   if (options.json) {
     json looks = json::array();

@@ -4,6 +4,7 @@
 // colours; as text for a reader or as JSON for other programs.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ struct GenomeCommandOptions {
   int variant = 1;                 // the creature's variant 1..8
   std::optional<std::string> game;  // the game folder whose sprite files the breeds are found among
   bool json = false;
+  bool poses = false;  // the pose and gait genes at `age` instead of the looks
+  int32_t age = 4;
   bool help = false;
 };
 

@@ -4,13 +4,14 @@
 // puts a whole creature together from a game folder, as the window program's "Make" does;
 // "sprites" draws every part alone into a series of bitmaps, as the sprite maker does; "genome"
 // shows what a genome file makes a creature look like at every age; "export" shows an exported
-// creature's file.
+// creature's file; "animate" writes the creature walking as an animated picture.
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "cli/animate_command.h"
 #include "cli/cli_support.h"
 #include "cli/command_line.h"
 #include "cli/compose_command.h"
@@ -57,6 +58,10 @@ const std::vector<Command>& Commands() {
        [](const std::vector<std::string>& args, const std::string&) { return kav::cli::GenomeSummary(args); }},
       {"export", "show an exported creature (.creature): its facts, history and photos",
        [](const std::vector<std::string>& args, const std::string&) { return kav::cli::ExportSummaryCommand(args); }},
+      {"animate", "write the creature walking by its genome's gait as an animated GIF or WebP, or a sprite sheet",
+       [](const std::vector<std::string>& args, const std::string& argv0) {
+         return kav::cli::Animate(args, ProgramFolder(argv0));
+       }},
   };
   return commands;
 }

@@ -302,4 +302,27 @@ bool PutGenomeOption(GenomeOptions& genome, int32_t age, const std::string& game
   return true;
 }
 
+bool PutPoseOption(const PoseOptions& pose, const GenomeOptions& genome, int32_t age, PartSettingsTableType& parts,
+                   std::string& error) {
+  std::string poseString;
+  if (pose.poseGene) {
+    if (!genome.genome || !genome.sex) {
+      error = "--pose-gene needs --genome FILE and --sex";
+      return false;
+    }
+    const PoseGenes genes = PoseGenesOf(*genome.genome, *genome.sex, age, genome.variant);
+    const auto found = genes.Poses.find(*pose.poseGene);
+    if (found == genes.Poses.end()) {
+      error = "--pose-gene " + std::to_string(*pose.poseGene) + ": the genome has no pose gene " +
+              std::to_string(*pose.poseGene) + " at age " + std::string(AgeNames[std::clamp(age, 0, 6)]);
+      return false;
+    }
+    poseString = found->second;
+  }
+  if (pose.poseString) poseString = *pose.poseString;
+  if (!pose.poseGene && !pose.poseString) return true;
+  PutPoseState(ApplyPoseString(PoseStateOfParts(parts), poseString, pose.facing), parts);
+  return true;
+}
+
 }  // namespace kav::cli

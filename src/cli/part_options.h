@@ -19,6 +19,8 @@
 #include "datafiles/genome_file.h"
 #include "editor/creature_session.h"
 #include "editor/genome_look.h"
+#include "editor/pose_genes.h"
+#include "editor/pose_string.h"
 
 namespace kav::cli {
 
@@ -131,5 +133,19 @@ bool CheckGenomeOptions(const GenomeOptions& genome, const std::string& game, st
 // wrong.
 bool PutGenomeOption(GenomeOptions& genome, int32_t age, const std::string& game, PartSettingsTableType& parts,
                      std::string& error);
+
+// "--pose-string S", "--pose-gene N" and "--facing F": the creature posed by a pose string as the
+// window's "Pose string" box poses it (from the pose the other options give), the string taken
+// from the genome's pose gene N at the age drawn, '?' turning it toward F.
+struct PoseOptions {
+  std::optional<std::string> poseString;
+  std::optional<int> poseGene;
+  int facing = 0;  // the direction block '?' turns to: 0 right, 1 left, 2 viewer, 3 away
+};
+
+// Poses `parts` as the options say, once the genome's look is in. False with the reason in `error`
+// when the genome has no such pose gene at `age` (or none was given).
+bool PutPoseOption(const PoseOptions& pose, const GenomeOptions& genome, int32_t age, PartSettingsTableType& parts,
+                   std::string& error);
 
 }  // namespace kav::cli

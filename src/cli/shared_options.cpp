@@ -181,4 +181,46 @@ void DeclareExportOption(CommandLine& line, const PartSettingsTableType& parts, 
               });
 }
 
+void DeclareFacingOption(CommandLine& line, const std::string& help, int& facing) {
+  static constexpr std::array<std::string_view, 4> kFacings = {"right", "left", "viewer", "away"};
+  line.Valued("--facing", "F", help, [&facing](const std::string& value, std::string& error) {
+    const std::optional<int32_t> chosen = ChoiceOf(value, kFacings);
+    if (!chosen) {
+      error = "--facing \"" + value + "\": the facing is one of " + ChoiceList(kFacings);
+      return false;
+    }
+    facing = *chosen;
+    return true;
+  });
+}
+
+void DeclarePoseOptions(CommandLine& line, PoseOptions& pose) {
+  line.Valued("--pose-string", "S",
+              "pose the creature by the pose string S, as the window's \"Pose string\" box does (up to 16 "
+              "characters as in the game's genomes: the direction 0 away, 1 viewer, 2 right, 3 left, ? the facing of "
+              "--facing, ! its opposite; then Head, Body, Left thigh, shin, foot, Right thigh, shin, foot, Left "
+              "humerus, radius, Right humerus, radius, Tail root, tip: 0..3 the angle, 4 toward the camera, ? angle "
+              "1, X keeps the part's pose; the ears and hair follow the Head)",
+              [&pose](const std::string& value, std::string& error) {
+                if (std::optional<std::string> problem = PoseStringProblem(value)) {
+                  error = "--pose-string \"" + value + "\": " + *problem;
+                  return false;
+                }
+                pose.poseString = value;
+                return true;
+              });
+  line.Valued("--pose-gene", "N", "pose the creature by the genome's pose gene N (0..255) at the age drawn (needs --genome)",
+              [&pose](const std::string& value, std::string& error) {
+                const std::optional<int32_t> number = ParseInt32(value);
+                if (!number || *number < 0 || *number > 255) {
+                  error = "--pose-gene \"" + value + "\": a pose number is 0..255";
+                  return false;
+                }
+                pose.poseGene = *number;
+                return true;
+              });
+  DeclareFacingOption(line, "where the pose string's '?' turns the creature: right (default), left, viewer, away",
+                      pose.facing);
+}
+
 }  // namespace kav::cli

@@ -55,4 +55,10 @@ void DeclareExportOption(CommandLine& line, const PartSettingsTableType& parts, 
 // "--sex male|female" and "--variant N" alone, into `genome`; `sexHelp` is the help of "--sex".
 void DeclareSexAndVariant(CommandLine& line, const std::string& sexHelp, GenomeOptions& genome);
 
+// "--pose-string S", "--pose-gene N" and "--facing F" into `pose`.
+void DeclarePoseOptions(CommandLine& line, PoseOptions& pose);
+
+// "--facing F" alone: right, left, viewer, away (or 0..3 as the direction blocks).
+void DeclareFacingOption(CommandLine& line, const std::string& help, int& facing);
+
 }  // namespace kav::cli

@@ -139,6 +139,7 @@ struct SpritesLine {
     line.Section("The parts");
     DeclarePartOption(line, " The offsets x and y are taken but make no difference to the pictures.", options.parts,
                       options.genome);
+    DeclarePoseOptions(line, options.pose);
     line.Notes(
         "Example: kavelstrum-cli sprites --game ~/c3 --out sprites --part all:breed=B4\n"
         "         --part Head:pigment=Tint:200/128/128\n"
@@ -179,6 +180,7 @@ bool ParseSpritesArgs(const std::vector<std::string>& args, SpritesOptions& opti
   }
   if (!TakeExportChoice(options.genome, options.age, options.warnings, error)) return false;
   if (!PutGenomeOption(options.genome, options.age, options.game, options.parts, error)) return false;
+  if (!PutPoseOption(options.pose, options.genome, options.age, options.parts, error)) return false;
   SignAllPigmentLists(options.parts);
   return true;
 }

@@ -31,6 +31,8 @@ struct SpritesOptions {
   GenomeOptions genome;
   // What the command warns of before it draws (an option that overrides what --export's file says).
   std::vector<std::string> warnings;
+  // --pose-string, --pose-gene, --facing; put into `parts` after the genome's look.
+  PoseOptions pose;
 };
 
 // Reads the arguments that follow "sprites". False with the reason in `error` (one line, without

@@ -112,6 +112,13 @@ inline constexpr std::array<std::string_view, 6> FaceNames = {"Normal", "Happy",
                                                               "Angry",  "Scared", "Tired"};
 inline constexpr std::array<std::string_view, 3> HairNames = {"Clean", "Dirty", "Very dirty"};
 
+// A creature as one picture draws it: every part's settings and the creature-wide ones (a step of
+// an animation).
+struct PosedCreature {
+  PartSettingsTableType Parts{};
+  GlobalSettings Globals;
+};
+
 // The number added to a part's Pose to find its image in the sprite file: face and eyes for
 // the Head, hair for the Hair, pregnancy (16 per stage, 0..48) for the root part.
 int32_t FrameOffset(const BodyPartInfo& part, const GlobalSettings& global);

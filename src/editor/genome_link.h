@@ -34,6 +34,8 @@ class GenomeLink {
   void End();
   bool InForce() const { return genome_.has_value(); }
   const GenomeChoice& Choice() const { return choice_; }
+  // The genome in force; nullptr when none is.
+  const Genome* InForceGenome() const { return genome_ ? &*genome_ : nullptr; }
 
   // "Genome: norn.bengal46.gen, female" (with ", variant N" when it is not 1); empty when none is
   // in force.

@@ -119,6 +119,13 @@ class Composer {
     env_.log.dLog(3, "DrawNorn: Done.");
   }
 
+  void TellLayout(CompositionLayout& layout) const {
+    layout.BodyPlaced = bodyPlaced_;
+    layout.BodyX = bodyX_;
+    layout.BodyY = bodyY_;
+    for (int p = 0; p < kPartCount; ++p) layout.Point1[p] = {attach_[p][0], attach_[p][1]};
+  }
+
  private:
   // Takes a step's outcome through the error mode. True when the composition must end: a step
   // failed in strict mode (which is logged). A step failing in lenient mode is simply skipped.
@@ -263,7 +270,11 @@ class Composer {
         return true;
       }
       if (Stop(Shift(0, originX_, globals_.GlobalXOffset, x_))) return false;
-      return !Stop(Shift(0, originY_, globals_.GlobalYOffset, y_));
+      if (Stop(Shift(0, originY_, globals_.GlobalYOffset, y_))) return false;
+      bodyPlaced_ = true;
+      bodyX_ = x_;
+      bodyY_ = y_;
+      return true;
     }
 
     if (info->Parent == 0) {
@@ -417,6 +428,8 @@ class Composer {
   // possibly from the previous part.
   int32_t part_ = 0, p_ = 0, set_ = 0, bodySet_ = 0, pose_ = 0, x_ = 0, y_ = 0, frameOffset_ = 0;
   int32_t headSet_ = 0, h_ = 0, headPose_ = 0, hx_ = 0, hy_ = 0;
+  bool bodyPlaced_ = false;
+  int32_t bodyX_ = 0, bodyY_ = 0;
   std::string path_;
   // The images folder, opened once per composition: every part's file is looked up in that one
   // listing instead of asking the disk again for each part and pass.
@@ -428,8 +441,10 @@ class Composer {
 }  // namespace
 
 void DrawNorn(const PartSettingsTableType& settings, const AppState& state, RenderTables& tables,
-              CompositionTarget& canvas, const CompositionEnvironment& env) {
-  Composer(settings, state, tables, canvas, env).Run();
+              CompositionTarget& canvas, const CompositionEnvironment& env, CompositionLayout* layout) {
+  Composer composer(settings, state, tables, canvas, env);
+  composer.Run();
+  if (layout) composer.TellLayout(*layout);
 }
 
 }  // namespace kav

@@ -88,7 +88,20 @@ struct CompositionEnvironment {
 // "DrawNorn: Error N:description" at level 1 and ends it, what was drawn staying. A visible part
 // switches to lenient once it is placed; there a failing step is skipped and every value keeps
 // what it held. The draw pass turns strict again after each part it draws.
+//
+// `layout`, when given, receives where the draw pass put the creature on the canvas.
+struct CompositionLayout;
 void DrawNorn(const PartSettingsTableType& settings, const AppState& state, RenderTables& tables,
-              CompositionTarget& canvas, const CompositionEnvironment& env);
+              CompositionTarget& canvas, const CompositionEnvironment& env, CompositionLayout* layout = nullptr);
+
+// Where a composition placed the creature on the canvas, as its draw pass left it: the Body's
+// origin (its top left corner) and point 1 of every part, by the game's part number (the feet's
+// point 1 is where they touch the ground). A walk is laid out from these.
+struct CompositionLayout {
+  bool BodyPlaced = false;  // the draw pass placed the Body
+  int32_t BodyX = 0;
+  int32_t BodyY = 0;
+  std::array<std::array<int32_t, 2>, kPartCount> Point1{};
+};
 
 }  // namespace kav

@@ -45,13 +45,33 @@ void CanvasPicture::SetFactor(int factor) {
   Follow();
 }
 
+void CanvasPicture::ShowPicture(const QImage* picture) {
+  picture_ = picture;
+  Follow();
+}
+
+QSize CanvasPicture::ShownSize() const {
+  if (picture_) return picture_->size();
+  return canvas_ ? QSize(canvas_->Width(), canvas_->Height()) : QSize(0, 0);
+}
+
 void CanvasPicture::Follow() {
-  const QSize size = canvas_ ? QSize(canvas_->Width() * factor_, canvas_->Height() * factor_) : QSize(0, 0);
+  const QSize size = ShownSize() * factor_;
   if (this->size() != size) resize(size);
   update();
 }
 
 void CanvasPicture::paintEvent(QPaintEvent* event) {
+  if (picture_ != nullptr) {
+    const QRect source = PicturePixelsUnder(event->rect(), factor_, picture_->rect());
+    if (source.isEmpty()) return;
+    const QRect target(source.topLeft() * factor_, source.size() * factor_);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.fillRect(target, checker_);
+    painter.drawImage(target, *picture_, source);
+    return;
+  }
   if (canvas_ == nullptr) return;
   const QImage& composite = canvas_->Composite();
   if (composite.isNull()) return;

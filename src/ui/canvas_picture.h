@@ -32,12 +32,18 @@ class CanvasPicture : public QWidget {
   int Factor() const { return factor_; }
   // Takes the canvas's size and repaints; called whenever the canvas changed.
   void Follow();
+  // Shows `picture` (Format_ARGB32; where it is transparent the checkerboard shows) instead of the
+  // canvas, until called with nullptr. The picture must stay until then.
+  void ShowPicture(const QImage* picture);
+  // The size in pixels of what is shown: the picture's, else the canvas's.
+  QSize ShownSize() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   const Canvas* canvas_ = nullptr;
+  const QImage* picture_ = nullptr;
   int factor_ = 1;
   QBrush checker_;
 };

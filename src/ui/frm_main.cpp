@@ -170,6 +170,7 @@ void frmMain::SetUpMenuBar() {
   actCreatures = add(file, "actCreatures", QString::fromUtf8("Creatures\u2026"), {QKeySequence("Ctrl+Shift+G")});
   file->addSeparator();
   actSavePicture = add(file, "actSavePicture", QString::fromUtf8("Save picture\u2026"), {});
+  actSaveAnimation = add(file, "actSaveAnimation", QString::fromUtf8("Save animation\u2026"), {});
   file->addSeparator();
   actQuit = add(file, "actQuit", "Quit", {QKeySequence("Ctrl+Q")});
   QMenu* view = menuBar_->addMenu("&View");

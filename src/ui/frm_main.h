@@ -87,6 +87,7 @@ class frmMain : public QWidget {
   // The gallery of exported creatures.
   QAction* actCreatures = nullptr;
   QAction* actSavePicture = nullptr;
+  QAction* actSaveAnimation = nullptr;
   QAction* actQuit = nullptr;
   QAction* actZoomIn = nullptr;
   QAction* actZoomOut = nullptr;

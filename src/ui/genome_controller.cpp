@@ -115,6 +115,7 @@ void GenomeController::AgeChoosing() { link_.AgeChoosing(); }
 void GenomeController::AgeChosen() {
   if (!link_.AgeChosen()) return;
   PutLook();
+  emit changed();
   if (GenomeLink::DrawsAfter(GenomeLink::LookPut::AgeChosen, window_.ui()->chkAutoredraw->isChecked())) make_();
 }
 
@@ -123,6 +124,9 @@ void GenomeController::End() {
   ShowStatus();
 }
 
-void GenomeController::ShowStatus() { panel_->setText(QString::fromStdString(link_.StatusText())); }
+void GenomeController::ShowStatus() {
+  panel_->setText(QString::fromStdString(link_.StatusText()));
+  emit changed();
+}
 
 }  // namespace kav

@@ -66,6 +66,10 @@ class GenomeController : public QObject {
   // The genome's hold ends (a creature file was opened, the parts were reset by a rescan).
   void End();
 
+ signals:
+  // The genome in force, or the look it puts in, changed (opened, a new age, its hold ended).
+  void changed();
+
  private:
   void PutLook();
   void ShowStatus();

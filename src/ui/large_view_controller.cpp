@@ -99,10 +99,15 @@ void LargeViewController::Remember(bool open) {
                                                   open});
 }
 
+void LargeViewController::ShowFrame(const QImage* frame) {
+  picture_->ShowPicture(frame);
+  Follow();
+}
+
 void LargeViewController::Follow() {
-  const Canvas& canvas = main_.GetCanvas();
+  const QSize shown = picture_->ShownSize();
   const QSize room = area_->maximumViewportSize();
-  zoom_.SetSizes(canvas.Width(), canvas.Height(), room.width(), room.height());
+  zoom_.SetSizes(shown.width(), shown.height(), room.width(), room.height());
   Show();
 }
 

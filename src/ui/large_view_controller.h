@@ -14,6 +14,7 @@
 #include "editor/large_view.h"
 
 class QScrollArea;
+class QImage;
 
 namespace kav {
 
@@ -39,6 +40,9 @@ class LargeViewController : public QObject {
   void Restore();
   // The program ends: keeps the window's place and whether it is open, and hides it.
   void Unload();
+  // Shows `frame` (an animation's step; it must stay until the next call) instead of the canvas;
+  // nullptr shows the canvas again.
+  void ShowFrame(const QImage* frame);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

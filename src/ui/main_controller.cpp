@@ -1,3 +1,5 @@
+#include "ui/animation_controller.h"
+#include "ui/pose_controller.h"
 #include "ui/main_controller.h"
 
 #include <QCheckBox>
@@ -79,6 +81,9 @@ MainController::MainController(const std::filesystem::path& programFolder, Start
   exportGallery_ = std::make_unique<ExportGalleryController>(*main_, state_, store, *exports_);
   zoom_ = std::make_unique<ZoomController>(*main_);
   largeView_ = std::make_unique<LargeViewController>(*main_, store_);
+  poses_ = std::make_unique<PoseController>(*main_, state_, *partEditor_, *genome_, [this] { make_.Run(); });
+  animation_ = std::make_unique<AnimationController>(*main_, *largeView_, state_, *partEditor_, *genome_, *poses_,
+                                                     log_, [this] { make_.Run(); });
   // A file dropped on the main window or the large view opens as its File menu entry opens it.
   drops_ = std::make_unique<FileDrops>();
   drops_->Bind(DropAction::OpenCreature, main_->actOpenCreature, [this](const QString& path) { creatures_->Open(path); });

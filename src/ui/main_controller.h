@@ -39,6 +39,8 @@ class FileDrops;
 class ZOrderController;
 class SpriteMakerController;
 class HelpController;
+class PoseController;
+class AnimationController;
 
 class MainController : public QObject, public StartupHost, public MakeHost {
   Q_OBJECT
@@ -68,6 +70,8 @@ class MainController : public QObject, public StartupHost, public MakeHost {
   ExportGalleryController& ExportGallery() { return *exportGallery_; }
   ZoomController& Zooming() { return *zoom_; }
   LargeViewController& LargeView() { return *largeView_; }
+  PoseController& Poses() { return *poses_; }
+  AnimationController& Animation() { return *animation_; }
   // The options window, loaded on first use.
   frmOptions& Options();
   bool OptionsLoaded() const { return options_ != nullptr; }
@@ -154,6 +158,8 @@ class MainController : public QObject, public StartupHost, public MakeHost {
   std::unique_ptr<ExportGalleryController> exportGallery_;
   std::unique_ptr<ZoomController> zoom_;
   std::unique_ptr<LargeViewController> largeView_;
+  std::unique_ptr<PoseController> poses_;
+  std::unique_ptr<AnimationController> animation_;
   std::unique_ptr<FileDrops> drops_;
   std::unique_ptr<ZOrderController> zorder_;
   std::unique_ptr<SpriteMakerController> spriteMaker_;

@@ -76,4 +76,17 @@ std::filesystem::path GenomeBuilder::Write(const std::filesystem::path& file) co
   return file;
 }
 
+GenomeBuilder& GenomeBuilder::Pose(int number, const std::string& poseString, GeneOptions options) {
+  std::string payload(1, static_cast<char>(number));
+  std::string text = poseString.substr(0, 16);
+  text.resize(16, 'X');
+  return Gene(2, 3, payload + text, options);
+}
+
+GenomeBuilder& GenomeBuilder::Gait(int number, const std::vector<int>& poses, GeneOptions options) {
+  std::string payload(1, static_cast<char>(number));
+  for (size_t i = 0; i < 8; ++i) payload += static_cast<char>(i < poses.size() ? poses[i] : 0);
+  return Gene(2, 4, payload, options);
+}
+
 }  // namespace kavtest

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace kavtest {
 
@@ -30,6 +31,11 @@ class GenomeBuilder {
   GenomeBuilder& Pigment(int channel, int amount, GeneOptions options = {});
   // The pigment bleed gene: rotation and swap.
   GenomeBuilder& Bleed(int rotation, int swap, GeneOptions options = {});
+  // The pose gene: the pose number and its pose string (16 characters; shorter ones are padded
+  // with 'X', longer ones cut).
+  GenomeBuilder& Pose(int number, const std::string& poseString, GeneOptions options = {});
+  // The gait gene: the gait number and up to 8 pose numbers (the rest 0).
+  GenomeBuilder& Gait(int number, const std::vector<int>& poses, GeneOptions options = {});
   // Any gene: the header bytes type and subtype as given and the payload bytes as given.
   GenomeBuilder& Gene(int type, int subtype, const std::string& payload, GeneOptions options = {});
   // Bytes as they stand (stray bytes, a cut-short gene).

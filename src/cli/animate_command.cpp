@@ -1,0 +1,215 @@
+#include "cli/animate_command.h"
+
+#include <cstdio>
+#include <system_error>
+
+#include "cli/cli_support.h"
+#include "cli/command_line.h"
+#include "cli/compose_command.h"
+#include "cli/shared_options.h"
+#include "core/path_text.h"
+#include "output/animation_files.h"
+#include "output/animation_frames.h"
+#include "render/composition.h"
+
+namespace kav::cli {
+
+namespace {
+
+// The planted-foot walk of editor/walk_layout.h as the frames ask for it.
+WalkRule PlantedFoot(WalkMode mode) {
+  return [mode](const std::vector<FeetPoints>& feet) {
+    std::vector<StepFeet> steps;
+    for (const FeetPoints& f : feet) steps.push_back({{f.LeftX, f.LeftY}, {f.RightX, f.RightY}});
+    std::vector<BodyPlace> places;
+    for (const WalkStep& step : PlantedFootWalk(steps, mode)) places.push_back({step.Body.X, step.Body.Y});
+    return places;
+  };
+}
+
+struct AnimateLine {
+  explicit AnimateLine(AnimateOptions& options)
+      : line("Usage: kavelstrum-cli animate --game DIR --genome FILE --sex S --out FILE.gif|.webp|.png [options]",
+             "Composes the creature as \"compose\" does, walking: each step of one of its genome's gaits (a "
+             "walking cycle of pose genes) is posed, composed and placed by the foot that stays on the ground, and "
+             "the steps are written as an animated GIF, an animated WebP or a PNG sprite sheet (the frames in a "
+             "row).") {
+    DeclareComposeOptions(line, options.compose, true);
+    AnimationOptions& a = options.animation;
+    line.Section("The animation");
+    line.Valued("--gait", "N", "the gait to walk, 0..255 (default 0, the game's usual walk)",
+                [&a](const std::string& value, std::string& error) {
+                  const std::optional<int32_t> gait = ParseInt32(value);
+                  if (!gait || *gait < 0 || *gait > 255) {
+                    error = "--gait \"" + value + "\": a gait number is 0..255";
+                    return false;
+                  }
+                  a.Gait = *gait;
+                  return true;
+                });
+    line.Valued("--pose", "S",
+                "a pose string to show as one step, instead of a genome's gait; given again for each further step",
+                [&options](const std::string& value, std::string& error) {
+                  if (std::optional<std::string> problem = PoseStringProblem(value)) {
+                    error = "--pose \"" + value + "\": " + *problem;
+                    return false;
+                  }
+                  options.poses.push_back(value);
+                  return true;
+                });
+    line.Flag("--in-place", "walk in place: the Body keeps its place and the feet slide back (the default)",
+              [&a] { a.Mode = WalkMode::InPlace; });
+    line.Flag("--across", "walk across the picture: the foot on the ground stays where it is, the frames hold the "
+                          "whole way",
+              [&a] { a.Mode = WalkMode::Across; });
+    line.Valued("--steps", "K", "the number of steps to write, going round the cycle (default: one cycle)",
+                [&a](const std::string& value, std::string& error) {
+                  const std::optional<int32_t> steps = ParseInt32(value);
+                  if (!steps || *steps < 1 || *steps > 1000) {
+                    error = "--steps \"" + value + "\": the number of steps is 1..1000";
+                    return false;
+                  }
+                  a.Steps = *steps;
+                  return true;
+                });
+    line.Valued("--delay", "MS",
+                "how long each step shows, in milliseconds (default 100, as the game: two ticks of 50 ms; a GIF "
+                "keeps hundredths of a second, rounded, at least 2)",
+                [&a](const std::string& value, std::string& error) {
+                  const std::optional<int32_t> delay = ParseInt32(value);
+                  if (!delay || *delay < 10 || *delay > 60000) {
+                    error = "--delay \"" + value + "\": the delay is 10..60000 milliseconds";
+                    return false;
+                  }
+                  a.DelayMs = *delay;
+                  return true;
+                });
+    line.Flag("--blink", "close the eyes for one step in every 30", [&a] { a.Blink = true; });
+    line.Flag("--in-between", "put in-between poses between two poses whose angles differ by more than one",
+              [&a] { a.InBetween = true; });
+    DeclareFacingOption(line, "where '?' in a pose string turns the creature: right (default), left, viewer, away",
+                        a.Facing);
+    line.HelpOption();
+    line.Section("The parts");
+    DeclarePartOption(line, "", options.compose.parts, options.compose.genome);
+    line.Notes(
+        "The creature starts from the pose the other options give (the parts' poses); each step applies its pose "
+        "string to the step before. A gait entry without a pose gene shows the pose before once more.\n"
+        "Example: kavelstrum-cli animate --game ~/c3 --genome ~/c3/Genetics/norn.bengal46.gen --sex female\n"
+        "         --across --out walk.gif\n"
+        "\n"
+        "Exit status: 0 done; 1 a folder or file could not be read or written, the genome has no such gait or it "
+        "has no poses, there was nothing to draw, or drawing logged an error; 2 the command line is wrong.");
+  }
+  CommandLine line;
+};
+
+}  // namespace
+
+std::string AnimateHelp() {
+  AnimateOptions unused;
+  return AnimateLine(unused).line.Help();
+}
+
+bool ParseAnimateArgs(const std::vector<std::string>& args, AnimateOptions& options, std::string& error) {
+  AnimateLine animate(options);
+  const CommandLine::Outcome outcome = animate.line.Read(args, error);
+  ComposeOptions& compose = options.compose;
+  if (outcome == CommandLine::Outcome::Help) {
+    compose.help = true;
+    return true;
+  }
+  if (outcome == CommandLine::Outcome::Wrong) return false;
+  if (!CheckGenomeOptions(compose.genome, compose.game, error)) return false;
+  if (compose.game.empty()) {
+    error = "--game is required";
+    return false;
+  }
+  if (compose.out.empty()) {
+    error = "--out is required";
+    return false;
+  }
+  if (!AnimationFormatOfName(compose.out)) {
+    error = "--out must name a .gif, .webp or .png file";
+    return false;
+  }
+  if (options.poses.empty() && !compose.genome.genome) {
+    error = "a gait needs --genome FILE (or give the steps' pose strings with --pose)";
+    return false;
+  }
+  return true;
+}
+
+int RunAnimate(const AnimateOptions& options, const std::filesystem::path& programFolder) {
+  const ComposeOptions& compose = options.compose;
+  AppState state;
+  StderrLog log(compose.verbose ? 4 : 1, MissingFileLine);
+  bool attFailed = false;
+  if (std::optional<int> status = LoadGameForDrawing(compose, programFolder, "animate", state, log, attFailed)) {
+    return *status;
+  }
+
+  // The genome's genes at the age drawn, or the pose strings given as pose genes 1, 2, ... of a gait.
+  // (An exported creature, "--export FILE", will bring its genome here the way --genome does, once
+  // the program reads exported creatures: its genes then come from that genome.)
+  PoseGenes genes;
+  AnimationOptions animation = options.animation;
+  if (!options.poses.empty()) {
+    GaitEntries entries{};
+    for (size_t i = 0; i < options.poses.size(); ++i) {
+      genes.Poses[static_cast<int>(i) + 1] = options.poses[i];
+      if (i < entries.size()) entries[i] = static_cast<uint8_t>(i + 1);
+    }
+    if (options.poses.size() > entries.size()) {
+      return Fail(kExitUsage, "animate: at most 8 --pose steps make a cycle (see kavelstrum-cli animate --help)");
+    }
+    genes.Gaits[0] = entries;
+    animation.Gait = 0;
+  } else {
+    genes = PoseGenesOf(*compose.genome.genome, *compose.genome.sex, compose.globals.Age, compose.genome.variant);
+  }
+  const AnimationPlan plan = PlanGait(genes, PoseStateOfParts(compose.parts), animation);
+  if (!plan.Problem.empty()) return Fail(kExitFailed, "animate: " + plan.Problem);
+
+  RenderTables tables;
+  ResetRenderTables(tables);
+  AnimationSource source{state, tables, log, compose.useCache};
+  const AnimationPictures pictures =
+      ComposeAnimation(PosedSteps(plan, compose.parts, compose.globals), PlantedFoot(animation.Mode),
+                       animation.DelayMs, compose.transparent, source);
+  if (!pictures.Problem.empty()) return Fail(kExitFailed, "animate: " + pictures.Problem);
+
+  std::error_code writeError;
+  const std::optional<std::filesystem::path> written = WrittenFile(PathFromUtf8(compose.out), writeError);
+  if (!written) return Fail(kExitFailed, "animate: " + CannotWrite(compose.out, writeError));
+  std::string error;
+  GifColours colours;
+  if (!WriteAnimation(Utf8FromPath(*written), pictures, *AnimationFormatOfName(compose.out), error, writeError,
+                      &colours)) {
+    if (!error.empty()) return Fail(kExitFailed, "animate: " + compose.out + ": " + error);
+    return Fail(kExitFailed, "animate: " + CannotWrite(compose.out, writeError));
+  }
+  if (colours.QuantisedFrames > 0) {
+    std::fprintf(stderr, "animate: %d of %zu frames had more colours than a GIF holds and were reduced to 256\n",
+                 colours.QuantisedFrames, pictures.Frames.size());
+  }
+  return log.errors > 0 || attFailed ? kExitFailed : kExitDone;
+}
+
+int Animate(const std::vector<std::string>& args, const std::filesystem::path& programFolder) {
+  AnimateOptions options;
+  std::string error;
+  auto usage = [&] {
+    if (options.compose.fileFailed) return Fail(kExitFailed, "animate: " + error);
+    return Fail(kExitUsage, "animate: " + error + " (see kavelstrum-cli animate --help)");
+  };
+  if (!ParseAnimateArgs(args, options, error)) return usage();
+  if (options.compose.help) {
+    std::fputs(AnimateHelp().c_str(), stdout);
+    return kExitDone;
+  }
+  if (!FinishComposeArgs(options.compose, error)) return usage();
+  return RunAnimate(options, programFolder);
+}
+
+}  // namespace kav::cli

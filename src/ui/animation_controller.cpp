@@ -1,0 +1,338 @@
+#include "ui/animation_controller.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include "ui_frm_large_view.h"
+
+#include "output/animation_files.h"
+#include "ui/canvas_widget.h"
+#include "ui/frm_large_view.h"
+#include "ui/frm_main.h"
+#include "ui/genome_controller.h"
+#include "ui/large_view_controller.h"
+#include "ui/part_editor_controller.h"
+#include "ui/pose_controller.h"
+#include "ui_frm_main.h"
+
+namespace kav {
+
+namespace {
+
+// The planted-foot walk of editor/walk_layout.h as the frames ask for it.
+WalkRule PlantedFoot(WalkMode mode) {
+  return [mode](const std::vector<FeetPoints>& feet) {
+    std::vector<StepFeet> steps;
+    for (const FeetPoints& f : feet) steps.push_back({{f.LeftX, f.LeftY}, {f.RightX, f.RightY}});
+    std::vector<BodyPlace> places;
+    for (const WalkStep& step : PlantedFootWalk(steps, mode)) places.push_back({step.Body.X, step.Body.Y});
+    return places;
+  };
+}
+
+const QString kAnimationFilters = "Animated GIF (*.gif);;Animated WebP (*.webp);;PNG sprite sheet (*.png)";
+
+}  // namespace
+
+AnimationController::AnimationController(frmMain& main, LargeViewController& large, AppState& state,
+                                         PartEditorController& parts, GenomeController& genomes,
+                                         PoseController& poses, LogSink& log, std::function<void()> make)
+    : main_(main),
+      large_(large),
+      state_(state),
+      parts_(parts),
+      genomes_(genomes),
+      poses_(poses),
+      log_(log),
+      make_(std::move(make)),
+      timer_(new QTimer(this)) {
+  ResetRenderTables(tables_);
+  AskAnimationPath = [this] {
+    return QFileDialog::getSaveFileName(&main_, "Save animation", QString(), kAnimationFilters);
+  };
+  ShowMessage = [this](const QString& message) { QMessageBox::warning(&main_, "Kavelstrum", message); };
+
+  frmLargeView& window = large_.Window();
+  // A tool bar: what does not fit a narrow window goes behind its extension arrow.
+  auto* row = new QToolBar(&window);
+  bar_ = row;
+  bar_->setObjectName("barAnimation");
+  row->setMovable(false);
+  row->setFloatable(false);
+  auto button = [this, row](const char* name, const QString& text, const QString& tip) {
+    auto* b = new QPushButton(text, bar_);
+    b->setObjectName(name);
+    b->setToolTip(tip);
+    b->setFocusPolicy(Qt::NoFocus);  // Space and '.' stay the bar's keys
+    row->addWidget(b);
+    return b;
+  };
+  auto check = [this, row](const char* name, const QString& text, bool on, const QString& tip) {
+    auto* c = new QCheckBox(text, bar_);
+    c->setObjectName(name);
+    c->setChecked(on);
+    c->setToolTip(tip);
+    c->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(c);
+    return c;
+  };
+  auto label = [this, row](const QString& text, QWidget* buddy) {
+    auto* l = new QLabel(text, bar_);
+    l->setBuddy(buddy);
+    l->setContentsMargins(6, 0, 2, 0);
+    row->addWidget(l);
+    row->addWidget(buddy);
+  };
+  play_ = button("cmdPlay", "Play", "Play or pause the gait (Space)");
+  step_ = button("cmdStep", "Step", "Show the next step (.)");
+  still_ = button("cmdStill", "Still", "Show the main window's picture again");
+  gait_ = new QComboBox(bar_);
+  gait_->setObjectName("cmbGait");
+  gait_->setToolTip("The gait (walking cycle) of the genome to play");
+  gait_->setFocusPolicy(Qt::NoFocus);
+  label("Gait:", gait_);
+  walk_ = new QComboBox(bar_);
+  walk_->setObjectName("cmbWalk");
+  walk_->addItems({"In place", "Across"});
+  walk_->setToolTip("Walk in place, or across the picture on the foot that stays on the ground");
+  walk_->setFocusPolicy(Qt::NoFocus);
+  row->addSeparator();
+  row->addWidget(walk_);
+  delay_ = new QSpinBox(bar_);
+  delay_->setObjectName("spnStepTime");
+  delay_->setRange(20, 2000);
+  delay_->setSingleStep(10);
+  delay_->setValue(kGameStepMs);
+  delay_->setSuffix(" ms");
+  delay_->setToolTip("How long each step shows; 100 ms in the game");
+  label("Step:", delay_);
+  loop_ = check("chkLoop", "Loop", true, "Start the cycle again after its last step");
+  blink_ = check("chkBlink", "Blink", false, "Close the eyes for one step in every 30");
+  inBetween_ = check("chkInBetween", "In-between poses", false,
+                     "Put poses between two poses whose angles differ by more than one");
+  row->addSeparator();
+  usePose_ = button("cmdUsePose", "Use this pose", "Put the step's poses into the parts and draw them");
+  if (auto* layout = qobject_cast<QVBoxLayout*>(window.layout())) layout->insertWidget(1, bar_);
+  // The step and pose shown, at the right of the status line.
+  stepText_ = new QLabel(&window);
+  stepText_->setObjectName("lblAnimationStep");
+  stepText_->setMinimumWidth(stepText_->fontMetrics().horizontalAdvance(QString::fromUtf8("Step 88 of 88 \u00b7 pose 888 (no gene)")));
+  window.ui()->sbLargeView->addPermanentWidget(stepText_);
+
+  auto key = [&window](const char* name, const QString& text, QKeySequence sequence) {
+    auto* action = new QAction(text, &window);
+    action->setObjectName(name);
+    action->setShortcut(sequence);
+    action->setShortcutContext(Qt::WindowShortcut);
+    window.addAction(action);
+    return action;
+  };
+  connect(key("actPlayPause", "Play / Pause", QKeySequence(Qt::Key_Space)), &QAction::triggered, this,
+          &AnimationController::PlayOrPause);
+  connect(key("actStep", "Next step", QKeySequence(Qt::Key_Period)), &QAction::triggered, this,
+          &AnimationController::Step);
+  connect(play_, &QPushButton::clicked, this, &AnimationController::PlayOrPause);
+  connect(step_, &QPushButton::clicked, this, &AnimationController::Step);
+  connect(still_, &QPushButton::clicked, this, &AnimationController::Still);
+  connect(usePose_, &QPushButton::clicked, this, &AnimationController::UsePose);
+  connect(timer_, &QTimer::timeout, this, &AnimationController::Tick);
+  connect(gait_, &QComboBox::currentIndexChanged, this, &AnimationController::SettingsChanged);
+  connect(walk_, &QComboBox::currentIndexChanged, this, &AnimationController::SettingsChanged);
+  connect(delay_, &QSpinBox::valueChanged, this, [this](int ms) {
+    timer_->setInterval(ms);
+    SettingsChanged();
+  });
+  connect(loop_, &QCheckBox::toggled, this, [this](bool on) { player_.SetLoop(on); });
+  connect(blink_, &QCheckBox::toggled, this, &AnimationController::SettingsChanged);
+  connect(inBetween_, &QCheckBox::toggled, this, &AnimationController::SettingsChanged);
+  connect(poses_.FacingList(), &QComboBox::currentIndexChanged, this, &AnimationController::SettingsChanged);
+  // A new picture in the main window (Make, a genome, another age) is a new creature to play.
+  connect(main_.ui()->picImage, &CanvasWidget::changed, this, &AnimationController::SettingsChanged);
+  connect(&genomes_, &GenomeController::changed, this, &AnimationController::FillGaits);
+  connect(main_.ui()->cmbAge, &QComboBox::currentIndexChanged, this, &AnimationController::FillGaits);
+  connect(main_.actSaveAnimation, &QAction::triggered, this, &AnimationController::SaveChosen);
+  timer_->setInterval(kGameStepMs);
+  FillGaits();
+}
+
+AnimationController::~AnimationController() = default;
+
+AnimationOptions AnimationController::Options() const {
+  AnimationOptions options;
+  options.Gait = gait_->currentData().isValid() ? gait_->currentData().toInt() : 0;
+  options.Mode = walk_->currentIndex() == 1 ? WalkMode::Across : WalkMode::InPlace;
+  options.DelayMs = delay_->value();
+  options.Loop = loop_->isChecked();
+  options.Blink = blink_->isChecked();
+  options.InBetween = inBetween_->isChecked();
+  options.Facing = poses_.Facing();
+  return options;
+}
+
+void AnimationController::FillGaits() {
+  const PoseGenes genes = poses_.Genes();
+  const QVariant chosen = gait_->currentData();
+  {
+    const QSignalBlocker quiet(gait_);
+    gait_->clear();
+    for (const auto& [number, entries] : genes.Gaits) gait_->addItem(QString::number(number), number);
+    int at = gait_->findData(chosen.isValid() ? chosen : QVariant(0));
+    if (at < 0) at = gait_->findData(0);
+    gait_->setCurrentIndex(std::max(at, 0));
+  }
+  const bool playable = !genes.Gaits.empty();
+  for (QWidget* control : std::initializer_list<QWidget*>{play_, step_, gait_, usePose_}) control->setEnabled(playable);
+  if (!playable) stepText_->setText("Open a genome (File \u203a Open genome\u2026) to play its gaits");
+  SettingsChanged();
+}
+
+void AnimationController::SettingsChanged() {
+  built_ = false;
+  if (showing_) {
+    const size_t index = player_.Index();
+    const bool playing = player_.Playing();
+    Build();
+    while (player_.Index() < index && player_.Index() + 1 < player_.Plan().Steps.size()) player_.Next();
+    if (playing) player_.Play();
+    Show();
+  } else if (!stepText_->text().isEmpty() && play_->isEnabled()) {
+    stepText_->clear();
+  }
+}
+
+AnimationPictures AnimationController::Compose(const AnimationPlan& plan, int delayMs, bool transparent) {
+  AnimationSource source{state_, tables_, log_, true};
+  return ComposeAnimation(PosedSteps(plan, state_.PartSettingsTable, main_.ReadGlobalSettings()),
+                          PlantedFoot(Options().Mode), delayMs, transparent, source);
+}
+
+void AnimationController::Build() {
+  const AnimationOptions options = Options();
+  player_.SetPlan(PlanGait(poses_.Genes(), PoseStateOfParts(state_.PartSettingsTable), options), options.Loop);
+  frames_ = player_.Playable() ? Compose(player_.Plan(), options.DelayMs, true) : AnimationPictures{};
+  if (frames_.Frames.size() != player_.Plan().Steps.size()) player_.SetPlan(AnimationPlan{}, options.Loop);
+  built_ = true;
+}
+
+void AnimationController::Show() {
+  if (!player_.Playable()) {
+    large_.ShowFrame(nullptr);
+    showing_ = false;
+    timer_->stop();
+    const std::string why = !frames_.Problem.empty() ? frames_.Problem : player_.Plan().Problem;
+    stepText_->setText(QString::fromStdString(why.empty() ? "nothing to play" : "Cannot play: " + why));
+    ShowPlaying();
+    return;
+  }
+  showing_ = true;
+  large_.ShowFrame(&frames_.Frames[player_.Index()]);
+  stepText_->setText(QString::fromStdString(player_.StatusText()));
+  ShowPlaying();
+}
+
+void AnimationController::ShowPlaying() {
+  play_->setText(player_.Playing() ? "Pause" : "Play");
+  if (!player_.Playing()) timer_->stop();
+}
+
+void AnimationController::Step() {
+  if (!play_->isEnabled()) return;
+  player_.Pause();
+  if (!built_ || !showing_) {
+    // The first step shows the cycle's first pose.
+    if (!built_) Build();
+    Show();
+    return;
+  }
+  player_.Next();
+  Show();
+}
+
+void AnimationController::PlayOrPause() {
+  if (!play_->isEnabled()) return;
+  if (player_.Playing()) {
+    player_.Pause();
+    ShowPlaying();
+    return;
+  }
+  if (!built_) Build();
+  player_.Play();
+  Show();
+  if (player_.Playing()) timer_->start(delay_->value());
+}
+
+void AnimationController::Tick() {
+  if (!player_.Playing()) {
+    timer_->stop();
+    return;
+  }
+  player_.Next();
+  Show();
+}
+
+void AnimationController::Still() {
+  player_.Pause();
+  timer_->stop();
+  showing_ = false;
+  large_.ShowFrame(nullptr);
+  stepText_->clear();
+  ShowPlaying();
+}
+
+void AnimationController::UsePose() {
+  const AnimationStep* step = showing_ ? player_.Current() : nullptr;
+  if (!step) return;
+  const PoseState pose = step->Pose;
+  Still();
+  PutPoseState(pose, state_.PartSettingsTable);
+  parts_.ShowSelectedPart();
+  make_();
+}
+
+void AnimationController::SaveChosen() {
+  const QString path = AskAnimationPath();
+  if (!path.isEmpty()) SaveTo(path);
+}
+
+bool AnimationController::SaveTo(const QString& path) {
+  const std::string name = path.toStdString();
+  const std::optional<AnimationFormat> format = AnimationFormatOfName(name);
+  if (!format) {
+    ShowMessage("An animation is saved as .gif, .webp or .png (a sprite sheet).");
+    return false;
+  }
+  AnimationOptions options = Options();
+  options.Steps = 0;  // one cycle
+  const AnimationPlan plan = PlanGait(poses_.Genes(), PoseStateOfParts(state_.PartSettingsTable), options);
+  if (!plan.Problem.empty()) {
+    ShowMessage(QString::fromStdString("Nothing to save: " + plan.Problem +
+                                       (genomes_.Link().InForce() ? "." : " (open a genome to play its gaits).")));
+    return false;
+  }
+  const AnimationPictures pictures = Compose(plan, options.DelayMs, true);
+  if (!pictures.Problem.empty()) {
+    ShowMessage(QString::fromStdString("Nothing to save: " + pictures.Problem + "."));
+    return false;
+  }
+  std::string error;
+  std::error_code writeError;
+  if (!WriteAnimation(name, pictures, *format, error, writeError)) {
+    ShowMessage(QString("%1 could not be written: %2")
+                    .arg(path, QString::fromStdString(error.empty() ? writeError.message() : error)));
+    return false;
+  }
+  log_.dLog(2, "Saved the animation " + name);
+  return true;
+}
+
+}  // namespace kav
