@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/breed_command.h"
 #include "cli/cli_support.h"
 #include "cli/command_line.h"
 #include "cli/compose_command.h"
@@ -53,6 +54,10 @@ const std::vector<Command>& Commands() {
        [](const std::vector<std::string>& args, const std::string&) { return kav::cli::Sprites(args); }},
       {"genome", "show what a genome file makes a creature look like at every age",
        [](const std::vector<std::string>& args, const std::string&) { return kav::cli::GenomeSummary(args); }},
+      {"breed", "the breed makers' workbench: report on the breed slots, copy, move or bake a breed",
+       [](const std::vector<std::string>& args, const std::string& argv0) {
+         return kav::cli::Breed(args, ProgramFolder(argv0));
+       }},
   };
   return commands;
 }
