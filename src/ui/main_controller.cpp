@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 
 #include "editor/game_folder_box.h"
+#include "ui/breeds_controller.h"
 #include "ui/frm_c3dir.h"
 #include "ui/frm_main.h"
 #include "ui/frm_options.h"
@@ -76,6 +77,13 @@ MainController::MainController(const std::filesystem::path& programFolder, Start
                                                main_.get());
   spriteMaker_ = std::make_unique<SpriteMakerController>(*main_, state_, log_, services_,
                                                          [this](QDialog& dialog) { RunModal(dialog); });
+  breeds_ = std::make_unique<BreedsController>(
+      *main_, state_, log_, [this] { return startup_.MakeContext(); },
+      [this] {
+        FlushImageCache();
+        ShowBreedList();
+      },
+      [this](QDialog& dialog) { RunModal(dialog); });
   ResetRenderTables();
   ConnectCommands();
 }
