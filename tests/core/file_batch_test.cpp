@@ -1,7 +1,9 @@
 #include "core/file_batch.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <functional>
 #include <map>
@@ -25,6 +27,16 @@ std::map<std::string, std::string> Tree(const fs::path& root) {
     files[relative] = entry.is_regular_file() ? ReadWholeFile(entry.path()) : std::string("<folder>");
   }
   return files;
+}
+
+// Whether a folder without write rights stops this program: not for root, and not on Windows,
+// where the rights of a folder are no POSIX bits.
+bool ReadOnlyFoldersHold() {
+#ifdef _WIN32
+  return false;
+#else
+  return ::geteuid() != 0;
+#endif
 }
 
 BatchFile Text(const fs::path& folder, const std::string& name, const std::string& bytes) {
@@ -117,7 +129,7 @@ TEST(FileBatchTest, AFailureAtAnyStepPutsBackWhatWasThere) {
       Game game;
       FileBatch batch = game.CopyAToQ(move);
       c.spoil(game, batch);
-      if (std::string(c.name) == "a folder that cannot be written" && ::geteuid() == 0) continue;  // root writes anyway
+      if (std::string(c.name) == "a folder that cannot be written" && !ReadOnlyFoldersHold()) continue;
       const std::map<std::string, std::string> before = Tree(game.dir.path());
       const FileBatchResult result = RunFileBatch(batch, FileSync::None);
       EXPECT_FALSE(result.Done) << c.name;
