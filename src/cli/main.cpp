@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/animate_command.h"
+#include "cli/breed_command.h"
 #include "cli/cli_support.h"
 #include "cli/command_line.h"
 #include "cli/compose_command.h"
@@ -61,6 +62,10 @@ const std::vector<Command>& Commands() {
       {"animate", "write the creature walking by its genome's gait as an animated GIF or WebP, or a sprite sheet",
        [](const std::vector<std::string>& args, const std::string& argv0) {
          return kav::cli::Animate(args, ProgramFolder(argv0));
+       }},
+      {"breed", "the breed makers' workbench: report on the breed slots, copy, move or bake a breed",
+       [](const std::vector<std::string>& args, const std::string& argv0) {
+         return kav::cli::Breed(args, ProgramFolder(argv0));
        }},
   };
   return commands;

@@ -111,21 +111,29 @@ GenomeLook LookOfGenome(const Genome& genome, Sex sex, int stage, int variant) {
   return look;
 }
 
-InstalledBreed FindInstalledBreed(const FolderView* images, int32_t filePart, int stage, const PartBreed& wanted,
-                                  Sex sex) {
-  if (images != nullptr) {
-    for (int genus = wanted.Genus; genus >= 0; --genus) {
-      for (Sex side : {sex, OtherSex(sex)}) {
-        const int digit = BreedDigit(genus, side);
-        for (int variant = wanted.Variant; variant >= 0; --variant) {
-          for (int age = stage; age >= 0; --age) {
-            if (images->HasFile(SpriteBaseName(filePart, age, variant, digit) + ".c16", FileKind::Ordinary)) {
-              return InstalledBreed{variant, digit, true};
-            }
-          }
+std::optional<GameFileChoice> SearchGameFile(int32_t filePart, int stage, const PartBreed& wanted, Sex sex,
+                                             const std::function<bool(int32_t, int, int, int)>& exists) {
+  for (int genus = wanted.Genus; genus >= 0; --genus) {
+    for (Sex side : {sex, OtherSex(sex)}) {
+      const int digit = BreedDigit(genus, side);
+      for (int variant = wanted.Variant; variant >= 0; --variant) {
+        for (int age = stage; age >= 0; --age) {
+          if (exists(filePart, age, variant, digit)) return GameFileChoice{variant, digit, age};
         }
       }
     }
+  }
+  return std::nullopt;
+}
+
+InstalledBreed FindInstalledBreed(const FolderView* images, int32_t filePart, int stage, const PartBreed& wanted,
+                                  Sex sex) {
+  if (images != nullptr) {
+    const std::optional<GameFileChoice> found =
+        SearchGameFile(filePart, stage, wanted, sex, [images](int32_t part, int age, int variant, int digit) {
+          return images->HasFile(SpriteBaseName(part, age, variant, digit) + ".c16", FileKind::Ordinary);
+        });
+    if (found) return InstalledBreed{found->Variant, found->Digit, true};
   }
   return InstalledBreed{0, BreedDigit(0, sex), false};
 }

@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "core/catalogue.h"
@@ -69,6 +71,17 @@ struct InstalledBreed {
 };
 InstalledBreed FindInstalledBreed(const FolderView* images, int32_t filePart, int stage, const PartBreed& wanted,
                                   Sex sex);
+
+// The same search order over any kind of breed file (sprite or attachment), asked of `exists`
+// (part number, stage, variant, digit): the first file that exists, or nothing.
+struct GameFileChoice {
+  int Variant = 0;
+  int Digit = 0;
+  int Stage = 0;
+  bool operator==(const GameFileChoice&) const = default;
+};
+std::optional<GameFileChoice> SearchGameFile(int32_t filePart, int stage, const PartBreed& wanted, Sex sex,
+                                             const std::function<bool(int32_t, int, int, int)>& exists);
 
 // The installed breed of every part of a look (the images folder opened once; without one, the
 // last resort for every part).

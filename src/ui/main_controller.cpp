@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 
 #include "editor/game_folder_box.h"
+#include "ui/breeds_controller.h"
 #include "ui/frm_c3dir.h"
 #include "ui/frm_main.h"
 #include "ui/frm_options.h"
@@ -103,6 +104,13 @@ MainController::MainController(const std::filesystem::path& programFolder, Start
                                            programFolder / kHelpPageName);
   // Every window of the program shows its icon.
   QApplication::setWindowIcon(ProgramIcon());
+  breeds_ = std::make_unique<BreedsController>(
+      *main_, state_, log_, [this] { return startup_.MakeContext(); },
+      [this] {
+        FlushImageCache();
+        ShowBreedList();
+      },
+      [this](QDialog& dialog) { RunModal(dialog); });
   ResetRenderTables();
   ConnectCommands();
 }

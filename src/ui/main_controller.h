@@ -41,6 +41,7 @@ class SpriteMakerController;
 class HelpController;
 class PoseController;
 class AnimationController;
+class BreedsController;
 
 class MainController : public QObject, public StartupHost, public MakeHost {
   Q_OBJECT
@@ -80,6 +81,8 @@ class MainController : public QObject, public StartupHost, public MakeHost {
   SpriteMakerController& SpriteMaker() { return *spriteMaker_; }
   // The Help menu (the help page beside the tool files of the program folder, until told otherwise).
   HelpController& Help() { return *help_; }
+  // The breed workbench ("Breeds…" beside the breed list, "File › Save as breed…").
+  BreedsController& Breeds() { return *breeds_; }
   bool SplashLoaded() const { return splash_ != nullptr; }
   // True once the program has ended its run (shutdown done, or every window unloaded).
   bool Ended() const { return ended_; }
@@ -165,6 +168,7 @@ class MainController : public QObject, public StartupHost, public MakeHost {
   std::unique_ptr<SpriteMakerController> spriteMaker_;
   std::unique_ptr<DocumentOpener> ownDocuments_;
   std::unique_ptr<HelpController> help_;
+  std::unique_ptr<BreedsController> breeds_;
   RenderTables tables_;
   MainCanvasTarget canvasTarget_;
   Startup startup_;
