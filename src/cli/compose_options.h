@@ -44,6 +44,8 @@ struct ComposeOptions {
   PartSettingsTableType parts{};
   // --genome, --sex, --variant; their look is in `parts` once all options are read.
   GenomeOptions genome;
+  // --att PART=FILE: an attachment file drawn for a part (catalogue index) in place of the installed one.
+  std::vector<std::pair<int32_t, std::string>> attFiles;
 };
 
 // Reads the arguments that follow "compose". False with the reason in `error` (one line, without

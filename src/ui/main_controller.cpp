@@ -24,6 +24,7 @@
 #include "ui/frm_large_view.h"
 #include "ui/part_lists.h"
 #include "ui/sprite_maker_controller.h"
+#include "ui/body_data_controller.h"
 #include "ui/zorder_controller.h"
 #include "ui_frm_main.h"
 
@@ -76,6 +77,11 @@ MainController::MainController(const std::filesystem::path& programFolder, Start
                                                main_.get());
   spriteMaker_ = std::make_unique<SpriteMakerController>(*main_, state_, log_, services_,
                                                          [this](QDialog& dialog) { RunModal(dialog); });
+  // After the editor saved a file the attachment tables are read again as a rescan reads them.
+  bodyData_ = std::make_unique<BodyDataController>(
+      state_, [this] { startup_.ReloadAttachments(main_->DrawProgress()); }, main_.get());
+  bodyData_->RunModal = [this](QDialog& dialog) { RunModal(dialog); };
+  bodyData_->AddMenuEntry(*main_->MenuBar());
   ResetRenderTables();
   ConnectCommands();
 }
@@ -242,6 +248,7 @@ void MainController::ResetPartSettings() {
 void MainController::SelectFirstTreeNode() { partEditor_->SelectFirstNode(); }
 
 void MainController::ShowMainWindow() {
+  bodyData_->Reloaded();
   main_->show();
   largeView_->Restore();
 }
@@ -256,6 +263,7 @@ void MainController::UnloadWindowsForRescan() {
 
 void MainController::UnloadWindowsForShutdown() {
   largeView_->Unload();
+  bodyData_->Unload();
   zorder_->Unload();
   UnloadOptions();
   c3Dialog_.reset();
@@ -266,6 +274,7 @@ void MainController::UnloadAllWindows() {
   splash_.reset();
   main_->hide();
   largeView_->Unload();
+  bodyData_->Unload();
   zorder_->Unload();
   UnloadOptions();
   c3Dialog_.reset();

@@ -36,6 +36,7 @@ class LargeViewController;
 class FileDrops;
 class ZOrderController;
 class SpriteMakerController;
+class BodyDataController;
 
 class MainController : public QObject, public StartupHost, public MakeHost {
   Q_OBJECT
@@ -67,6 +68,8 @@ class MainController : public QObject, public StartupHost, public MakeHost {
   // The z-order editor window and the sprite maker page.
   ZOrderController& ZOrder() { return *zorder_; }
   SpriteMakerController& SpriteMaker() { return *spriteMaker_; }
+  // The Body data editor (Tools › Body data editor…).
+  BodyDataController& BodyData() { return *bodyData_; }
   bool SplashLoaded() const { return splash_ != nullptr; }
   // True once the program has ended its run (shutdown done, or every window unloaded).
   bool Ended() const { return ended_; }
@@ -146,6 +149,7 @@ class MainController : public QObject, public StartupHost, public MakeHost {
   std::unique_ptr<FileDrops> drops_;
   std::unique_ptr<ZOrderController> zorder_;
   std::unique_ptr<SpriteMakerController> spriteMaker_;
+  std::unique_ptr<BodyDataController> bodyData_;
   RenderTables tables_;
   MainCanvasTarget canvasTarget_;
   Startup startup_;
