@@ -171,7 +171,7 @@ void BodyDataController::Create() {
   window_->setWindowFlag(Qt::Window, true);
   editor_ = std::make_unique<BodyDataEditor>(state_);
   Ui::frmBodyData* ui = window_->ui();
-  ui->lvPoints->setColumnWidth(0, 30);
+  ui->lvPoints->setColumnWidth(0, 46);
   ui->lvPoints->setColumnWidth(1, 130);
   ui->lvPoints->setColumnWidth(2, 45);
   window_->MayClose = [this] { return MayClose(); };
