@@ -115,6 +115,25 @@ void NameMissingAttachmentSets(const AppState& state, const PartSettingsTableTyp
   }
 }
 
+// The files of --att, each over its part's numbers in the attachment set the part's breed, digit
+// and age use; one that cannot be read or is damaged is named like an installed one.
+void PutGivenATTFiles(const ComposeOptions& options, AppState& state, std::vector<ATTFileFailure>& failures,
+                      const std::string& command) {
+  const int32_t age = options.globals.Age;
+  for (const auto& [part, file] : options.attFiles) {
+    const PartSettings& record = options.parts[part];
+    if (record.Breed.size() != 1 || record.Breed[0] < 'A' || record.Breed[0] > 'Z' || record.SpeciesGender < 0 ||
+        record.SpeciesGender >= kSpeciesDigits || age < 0 || age >= kAgeDigits)
+      continue;
+    const int16_t set = state.ATTIndex[record.Breed[0] - 'A'][record.SpeciesGender][age];
+    if (set < 0) continue;  // named as a breed without attachment files
+    if (std::optional<ATTFileFailure> failure = PutATTFileInSet(file, state.BodyParts[part].FilePart, set, state.ATTs)) {
+      Fail(kExitFailed, command + ": " + ATTFileFailureText(*failure));
+      failures.push_back(*failure);
+    }
+  }
+}
+
 }  // namespace
 
 std::optional<int> LoadGameForDrawing(const ComposeOptions& options, const std::filesystem::path& programFolder,
@@ -161,6 +180,7 @@ std::optional<int> LoadGameForDrawing(const ComposeOptions& options, const std::
   std::vector<ATTFileFailure> attFailures;
   LoadAllATTs(context, progress, CountHeadATTFiles(context), &attFailures);
   for (const ATTFileFailure& failure : attFailures) Fail(kExitFailed, command + ": " + ATTFileFailureText(failure));
+  PutGivenATTFiles(options, state, attFailures, command);
   attFailed = !attFailures.empty();
   NameMissingAttachmentSets(state, options.parts, options.globals.Age, command);
   return std::nullopt;

@@ -125,6 +125,21 @@ void DeclareComposeOptions(CommandLine& line, ComposeOptions& options, bool anim
                   "a creature file is needed"));
   DeclareGenomeOptions(line, options.parts, options.genome, options.fileFailed);
   DeclareExportOption(line, options.parts, options.genome, options.fileFailed);
+  line.Valued("--att", "PART=FILE",
+              "draw the part (by name, as Left-thigh, or index 0..16) with the attachment file FILE in place of the "
+              "one installed for its breed, sex and age, to try a file before it is installed; may be given for "
+              "several parts",
+              taking(
+                  "--att",
+                  [&options](const std::string& value) {
+                    const size_t equals = value.find('=');
+                    if (equals == std::string::npos || equals + 1 == value.size()) return false;
+                    const std::optional<int> part = PartOfSpec(std::string_view(value).substr(0, equals), CatalogueParts());
+                    if (!part || *part < 0) return false;
+                    options.attFiles.emplace_back(*part, value.substr(equals + 1));
+                    return true;
+                  },
+                  "PART=FILE names one part (by name or index 0..16) and an attachment file"));
 
   line.Section("The whole creature");
   DeclareAgeOption(line, "",

@@ -48,6 +48,8 @@ struct ComposeOptions {
   std::vector<std::string> warnings;
   // --pose-string, --pose-gene, --facing; put into `parts` after the genome's look.
   PoseOptions pose;
+  // --att PART=FILE: an attachment file drawn for a part (catalogue index) in place of the installed one.
+  std::vector<std::pair<int32_t, std::string>> attFiles;
 };
 
 // The options of "compose" declared on `line` for `options`. `animation`: for "animate", whose

@@ -242,6 +242,12 @@ void Startup::Rescan() {
   Load();
 }
 
+void Startup::ReloadAttachments(ProgressBar& progress) {
+  store_.SaveSetting(kPreload, "ATTFileCount", "-1");
+  FillATTIndex(state_.ATTIndex, -1);
+  LoadAttachments(progress);
+}
+
 void Startup::Shutdown() {
   if (state_.FatalError) return;
   SaveAll();

@@ -101,6 +101,9 @@ class Startup {
   // unloads the other windows.
   void Shutdown();
   void SaveAll();
+  // After attachment files were written: the attachment tables read again from every file as a
+  // rescan reads them (and their cache written anew), without the rest of the load.
+  void ReloadAttachments(ProgressBar& progress);
 
   Context MakeContext();
   const BitTable& Bits() const { return bitTable_; }

@@ -477,6 +477,44 @@ void LoadAllATTs(Context& ctx, ProgressBar& splash, int32_t headFileCount, std::
   FillATTIndexGaps(state.ATTIndex);
 }
 
+bool ReadATTFile(const std::string& path, std::string& bytes, std::string& problem) {
+  bytes.clear();
+  std::optional<fs::path> real = ResolvePath(PathFromUtf8(path));
+  std::error_code error;
+  if (!real || !fs::is_regular_file(*real, error)) {
+    problem = "was not found";
+    return false;
+  }
+  FileBytes read;
+  if (std::optional<ReadFault> fault = ReadFileBytes(nullptr, Utf8FromPath(*real), read, error)) {
+    if (*fault == ReadFault::TooLarge) {
+      problem = "could not be read (" + ErrorMessage("NewLoadATT", ErrorCode::OutOfMemory, false) +
+                "): it is larger than " + std::to_string(kMaxATTFileBytes) +
+                " bytes, the most an attachment file may hold";
+    } else {
+      problem = "could not be read (" + ErrorMessage("NewLoadATT", ErrorFromSystem(error), false) + ")";
+    }
+    return false;
+  }
+  bytes.assign(read.View());
+  return true;
+}
+
+std::optional<ATTFileFailure> PutATTFileInSet(const std::string& path, int32_t part, int32_t set, ATTTable& atts) {
+  std::string bytes, problem;
+  if (!ReadATTFile(path, bytes, problem)) return ATTFileFailure{path, problem};
+  for (int32_t line = 0; line <= ATTTable::kLineBound; ++line) {
+    for (int32_t position = 0; position <= ATTTable::kPositionBound; ++position) {
+      if (!atts.Set(set, part, line, position, 0))
+        return ATTFileFailure{path, "could not be read (" + ErrorMessage("NewLoadATT", ErrorCode::SubscriptOutOfRange, false) + ")"};
+    }
+  }
+  if (std::optional<ErrorCode> fault = ParseATTText(bytes, atts, set, part))
+    return ATTFileFailure{path, "could not be read (" + ErrorMessage("NewLoadATT", *fault, false) + ")"};
+  if (std::optional<std::string> damage = ATTFileDamage(bytes, part)) return ATTFileFailure{path, "is damaged: " + *damage};
+  return std::nullopt;
+}
+
 void FillATTIndexGaps(ATTIndexTable& index) {
   for (int32_t breed = 0; breed < kBreedLetters; ++breed) {
     for (int32_t digit = 0; digit < kSpeciesDigits; ++digit) {

@@ -88,6 +88,17 @@ void LogATTFileFailures(LogSink& log, const std::vector<ATTFileFailure>& failure
 void LoadAllATTs(Context& ctx, ProgressBar& splash, int32_t headFileCount,
                  std::vector<ATTFileFailure>* failures = nullptr);
 
+// The bytes of one attachment file (a path found without regard to case), read as the loader reads
+// them: at most kMaxATTFileBytes. False with what is wrong in `problem`, in the words after the
+// file's path ("was not found", "could not be read (NewLoadATT: Error 7:Out of memory): ...").
+bool ReadATTFile(const std::string& path, std::string& bytes, std::string& problem);
+
+// Puts the attachment file at `path` in place of part `part`'s numbers in attachment set `set`
+// (its rows zeroed first, then read as the loader reads a file), as if it were installed there.
+// Nothing when it was read whole and is sound; else the failure, named as ATTFileFailure names
+// it (a damaged file still goes in as far as it reads).
+std::optional<ATTFileFailure> PutATTFileInSet(const std::string& path, int32_t part, int32_t set, ATTTable& atts);
+
 // Fills every -1 entry of the index, breed by breed, digit by digit, age by age: a male digit
 // (0..3) takes breed A's entry; a female one takes the same breed's entry of digit - 4 when that
 // is not -1, else breed A's. A female thus sees her male after he was filled from breed A.

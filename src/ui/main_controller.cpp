@@ -29,6 +29,7 @@
 #include "ui/frm_large_view.h"
 #include "ui/part_lists.h"
 #include "ui/sprite_maker_controller.h"
+#include "ui/body_data_controller.h"
 #include "ui/zorder_controller.h"
 #include "ui/help_controller.h"
 #include "ui/program_icon.h"
@@ -111,6 +112,11 @@ MainController::MainController(const std::filesystem::path& programFolder, Start
         ShowBreedList();
       },
       [this](QDialog& dialog) { RunModal(dialog); });
+  // After the editor saved a file the attachment tables are read again as a rescan reads them.
+  bodyData_ = std::make_unique<BodyDataController>(
+      state_, [this] { startup_.ReloadAttachments(main_->DrawProgress()); }, main_.get());
+  bodyData_->RunModal = [this](QDialog& dialog) { RunModal(dialog); };
+  bodyData_->AddMenuEntry(*main_->MenuBar());
   ResetRenderTables();
   ConnectCommands();
 }
@@ -282,6 +288,7 @@ void MainController::ResetPartSettings() {
 void MainController::SelectFirstTreeNode() { partEditor_->SelectFirstNode(); }
 
 void MainController::ShowMainWindow() {
+  bodyData_->Reloaded();
   main_->show();
   largeView_->Restore();
 }
@@ -296,6 +303,7 @@ void MainController::UnloadWindowsForRescan() {
 
 void MainController::UnloadWindowsForShutdown() {
   largeView_->Unload();
+  bodyData_->Unload();
   zorder_->Unload();
   UnloadOptions();
   c3Dialog_.reset();
@@ -306,6 +314,7 @@ void MainController::UnloadAllWindows() {
   splash_.reset();
   main_->hide();
   largeView_->Unload();
+  bodyData_->Unload();
   zorder_->Unload();
   UnloadOptions();
   c3Dialog_.reset();

@@ -42,6 +42,7 @@ class HelpController;
 class PoseController;
 class AnimationController;
 class BreedsController;
+class BodyDataController;
 
 class MainController : public QObject, public StartupHost, public MakeHost {
   Q_OBJECT
@@ -83,6 +84,8 @@ class MainController : public QObject, public StartupHost, public MakeHost {
   HelpController& Help() { return *help_; }
   // The breed workbench ("Breeds…" beside the breed list, "File › Save as breed…").
   BreedsController& Breeds() { return *breeds_; }
+  // The Body data editor (Tools › Body data editor…).
+  BodyDataController& BodyData() { return *bodyData_; }
   bool SplashLoaded() const { return splash_ != nullptr; }
   // True once the program has ended its run (shutdown done, or every window unloaded).
   bool Ended() const { return ended_; }
@@ -169,6 +172,7 @@ class MainController : public QObject, public StartupHost, public MakeHost {
   std::unique_ptr<DocumentOpener> ownDocuments_;
   std::unique_ptr<HelpController> help_;
   std::unique_ptr<BreedsController> breeds_;
+  std::unique_ptr<BodyDataController> bodyData_;
   RenderTables tables_;
   MainCanvasTarget canvasTarget_;
   Startup startup_;

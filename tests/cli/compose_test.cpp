@@ -13,6 +13,7 @@
 #include "datafiles/creature_file.h"
 #include "cli_run.h"
 #include "gamedata/att_files.h"
+#include "gamedata/att_text.h"
 #include "support/att_fixtures.h"
 #include "support/sample_creature.h"
 #include "support/temp_dir.h"
@@ -348,6 +349,52 @@ TEST(CliComposeTest, ADamagedHeadAttachmentFileIsNamedAndFailsTheRunThePictureIs
     EXPECT_EQ(damaged.run.err.find('\n'), damaged.run.err.size() - 1) << "one line: " << damaged.run.err;
     ASSERT_FALSE(damaged.image.isNull()) << "the picture is still written";
     EXPECT_NE(Pixels(damaged.image), Pixels(whole.image)) << "the head is not where the sound file puts it";
+  }
+}
+
+// --att PART=FILE draws the part with a file not installed yet: the same picture as with the file
+// installed in its place; a file that is damaged or missing is named and fails the run.
+TEST(CliComposeTest, AnAttachmentFileGivenForAPartIsDrawnAsIfItWereInstalled) {
+  ComposeRun c;
+  const Picture whole = c.Compose({"--part", "all:pose=2"});
+  ASSERT_EQ(whole.run.status, 0) << whole.run.err;
+  std::ifstream in(kSampleGame / "Body Data" / "c04a.att", std::ios::binary);
+  const std::string installed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const kav::ATTText text = kav::ATTText::Read(installed, 2);
+  kav::PosePoints points = text.Points();
+  points[2][0].X += 3;  // the left thigh hangs 3 pixels further left
+  points[2][1].Y -= 2;  // and its shin 2 higher
+  const std::filesystem::path tried = c.dir.path() / "tried.att";
+  std::ofstream(tried, std::ios::binary) << text.Write(points);
+
+  const Picture given = c.Compose({"--part", "all:pose=2", "--att", "Left-thigh=" + tried.string()}, "given.png");
+  ASSERT_EQ(given.run.status, 0) << given.run.err;
+  const std::filesystem::path game = c.dir.path() / "game";
+  std::filesystem::copy(kSampleGame, game, std::filesystem::copy_options::recursive);
+  std::filesystem::copy_file(tried, game / "Body Data" / "c04a.att", std::filesystem::copy_options::overwrite_existing);
+  const Picture installedNow = c.Compose({"--part", "all:pose=2"}, "installed.png", game);
+  ASSERT_EQ(installedNow.run.status, 0) << installedNow.run.err;
+  EXPECT_EQ(Pixels(given.image), Pixels(installedNow.image));
+  EXPECT_NE(Pixels(given.image), Pixels(whole.image));
+  // By index too.
+  EXPECT_EQ(Pixels(c.Compose({"--part", "all:pose=2", "--att", "2=" + tried.string()}, "index.png").image),
+            Pixels(given.image));
+
+  const std::filesystem::path damaged = c.dir.path() / "damaged.att";
+  std::ofstream(damaged, std::ios::binary) << "1 2\r\n";
+  const Picture bad = c.Compose({"--att", "Left-thigh=" + damaged.string()}, "bad.png");
+  EXPECT_EQ(bad.run.status, 1);
+  EXPECT_EQ(bad.run.err, "kavelstrum-cli: compose: the attachment file " + damaged.string() +
+                             " is damaged: line 1 has 2 numbers where part c's 2 points need 4\n");
+  EXPECT_FALSE(bad.image.isNull()) << "the picture is still written";
+  const Picture missing = c.Compose({"--att", "Head=" + (c.dir.path() / "none.att").string()}, "missing.png");
+  EXPECT_EQ(missing.run.status, 1);
+  EXPECT_NE(missing.run.err.find("none.att was not found"), std::string::npos) << missing.run.err;
+
+  for (const char* wrong : {"Leg=x.att", "all=x.att", "Head", "Head="}) {
+    const Picture refused = c.Compose({"--att", wrong}, "refused.png");
+    EXPECT_EQ(refused.run.status, 2) << wrong;
+    EXPECT_NE(refused.run.err.find("--att"), std::string::npos) << refused.run.err;
   }
 }
 

@@ -45,10 +45,13 @@ TEST(CreatureFilesWindowTest, TheMenuBarHoldsTheFileAndViewCommands) {
   SampleProgram program;
   QMenuBar* bar = program.Main().MenuBar();
   ASSERT_NE(bar, nullptr);
-  ASSERT_EQ(bar->actions().size(), 3);
+  ASSERT_EQ(bar->actions().size(), 4);
   EXPECT_EQ(bar->actions()[0]->text(), "&File");
   EXPECT_EQ(bar->actions()[1]->text(), "&View");
-  EXPECT_EQ(bar->actions()[2]->text(), "&Help");
+  EXPECT_EQ(bar->actions()[2]->text(), "&Tools");
+  ASSERT_NE(bar->actions()[2]->menu(), nullptr);
+  EXPECT_EQ(bar->actions()[2]->menu()->actions().value(0)->text(), QString::fromUtf8("Body data editor\u2026"));
+  EXPECT_EQ(bar->actions()[3]->text(), "&Help");
   const std::pair<QAction*, const char*> shortcuts[] = {
       {program.Main().actOpenCreature, "Ctrl+O"}, {program.Main().actSaveCreature, "Ctrl+S"},
       {program.Main().actSaveCreatureAs, "Ctrl+Shift+S"}, {program.Main().actQuit, "Ctrl+Q"},
