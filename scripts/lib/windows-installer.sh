@@ -105,30 +105,11 @@ fi
 wine "$install_u/bin/kavelstrum.exe" >"$INSTALLER_TEST/window.out" 2>&1 &
 disown
 log_file="$data_u/kavelstrum.log"
-for _ in $(seq 1 120); do
-  if [ -f "$log_file" ] && grep -q "Init done" "$log_file"; then break; fi
-  sleep 1
-done
-if ! { [ -f "$log_file" ] && grep -q "Init done" "$log_file"; }; then
-  fail "the installed program did not finish loading within two minutes (log: $log_file)"
-else
-  window="$(xdotool search --sync --onlyvisible --name '^Kavelstrum' | head -1)"
-  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-  sleep 2
-  import -window root "$INSTALLER_TEST/installed-before-make.png"
-  read -r make_x make_y < <(/usr/bin/python3 "$ROOT/scripts/lib/find_make_button.py" "$INSTALLER_TEST/installed-before-make.png")
-  if [ -z "${make_x:-}" ]; then
-    fail "no viewport found in the installed program's window"
+if click_make "$log_file" "$INSTALLER_TEST/installed" "the installed program"; then
+  if [ "${drawn:-0}" -gt 500 ] && grep -q "DrawNorn: Done." "$log_file"; then
+    echo "  the installed program opened on its sample and Make drew the creature ($drawn pixels)"
   else
-    xdotool mousemove "$make_x" "$make_y"; sleep 0.5; xdotool mousedown 1; sleep 0.2; xdotool mouseup 1
-    sleep 4
-    import -window root "$INSTALLER_TEST/installed-after-make.png"
-    drawn="$(/usr/bin/python3 "$ROOT/scripts/lib/find_make_button.py" --drawn "$INSTALLER_TEST/installed-after-make.png")"
-    if [ "${drawn:-0}" -gt 500 ] && grep -q "DrawNorn: Done." "$log_file"; then
-      echo "  the installed program opened on its sample and Make drew the creature ($drawn pixels)"
-    else
-      fail "Make in the installed program drew ${drawn:-no} pixels"
-    fi
+    fail "Make in the installed program drew ${drawn:-no} pixels"
   fi
 fi
 # Closed as Windows closes a program (WM_CLOSE to its window): the settings are written as it ends.

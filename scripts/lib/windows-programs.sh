@@ -99,40 +99,55 @@ sleep 2
 
 wine "$PROGRAM_DIR/kavelstrum.exe" --game-dir "$(win "$PROGRAM_DIR/sample-game")" >"$TEST_DIR/window.out" 2>&1 &
 disown  # ended with the Wine server at the end
-log_file="$PROGRAM_DIR/kavelstrum.log"
-for _ in $(seq 1 120); do
-  if [ -f "$log_file" ] && grep -q "Init done" "$log_file"; then break; fi
-  sleep 1
-done
-if ! { [ -f "$log_file" ] && grep -q "Init done" "$log_file"; }; then
-  fail "the window program did not finish loading within two minutes (log: $log_file)"
-else
+
+# click_make LOG SHOT WHAT: waits until the window program started under Wine says "Init done" in
+# its LOG, grabs the screen (SHOT-before-make.png), presses and releases the mouse on the Make
+# button, grabs the screen again (SHOT-after-make.png) and sets `before` and `drawn`, the pixels of
+# the creature's colours in the viewport on the two pictures. Returns 1 (after saying why, naming
+# WHAT) when the program did not load or no viewport was found.
+click_make() {
+  local log="$1" shot="$2" what="$3"
+  before="" drawn=""
+  for _ in $(seq 1 120); do
+    if [ -f "$log" ] && grep -q "Init done" "$log"; then break; fi
+    sleep 1
+  done
+  if ! { [ -f "$log" ] && grep -q "Init done" "$log"; }; then
+    fail "$what did not finish loading within two minutes (log: $log)"
+    return 1
+  fi
+  local window
   window="$(xdotool search --sync --onlyvisible --name '^Kavelstrum' | head -1)"
   xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
   sleep 2
-  import -window root "$TEST_DIR/window-before-make.png"
+  import -window root "$shot-before-make.png"
   # The Make button is the first of the row of buttons right below the dark grey viewport.
-  read -r make_x make_y < <(/usr/bin/python3 "$ROOT/scripts/lib/find_make_button.py" "$TEST_DIR/window-before-make.png")
+  local make_x make_y
+  read -r make_x make_y < <(/usr/bin/python3 "$ROOT/scripts/lib/find_make_button.py" "$shot-before-make.png")
   if [ -z "${make_x:-}" ]; then
-    fail "no viewport found in the screenshot"
+    fail "no viewport found in the window of $what"
+    return 1
+  fi
+  # A press and a release of their own, as a hand gives them.
+  xdotool mousemove "$make_x" "$make_y"
+  sleep 0.5
+  xdotool mousedown 1
+  sleep 0.2
+  xdotool mouseup 1
+  sleep 4
+  import -window root "$shot-after-make.png"
+  before="$(/usr/bin/python3 "$ROOT/scripts/lib/find_make_button.py" --drawn "$shot-before-make.png")"
+  drawn="$(/usr/bin/python3 "$ROOT/scripts/lib/find_make_button.py" --drawn "$shot-after-make.png")"
+}
+
+log_file="$PROGRAM_DIR/kavelstrum.log"
+if click_make "$log_file" "$TEST_DIR/window" "the window program"; then
+  grep -q "DrawNorn: Done." "$log_file" || fail "the log does not say that a drawing was done"
+  if [ "${before:-1}" -eq 0 ] && [ "${drawn:-0}" -gt 500 ]; then
+    echo "  Make drew the creature: $drawn pixels of its colours in the viewport"
+    echo "  screenshot: $TEST_DIR/window-after-make.png"
   else
-    # A press and a release of their own, as a hand gives them.
-    xdotool mousemove "$make_x" "$make_y"
-    sleep 0.5
-    xdotool mousedown 1
-    sleep 0.2
-    xdotool mouseup 1
-    sleep 4
-    import -window root "$TEST_DIR/window-after-make.png"
-    before="$(/usr/bin/python3 "$ROOT/scripts/lib/find_make_button.py" --drawn "$TEST_DIR/window-before-make.png")"
-    drawn="$(/usr/bin/python3 "$ROOT/scripts/lib/find_make_button.py" --drawn "$TEST_DIR/window-after-make.png")"
-    grep -q "DrawNorn: Done." "$log_file" || fail "the log does not say that a drawing was done"
-    if [ "${before:-1}" -eq 0 ] && [ "${drawn:-0}" -gt 500 ]; then
-      echo "  Make drew the creature: $drawn pixels of its colours in the viewport"
-      echo "  screenshot: $TEST_DIR/window-after-make.png"
-    else
-      fail "the viewport shows ${before:-no} pixels of a creature before Make and ${drawn:-no} after it"
-    fi
+    fail "the viewport shows ${before:-no} pixels of a creature before Make and ${drawn:-no} after it"
   fi
 fi
 
