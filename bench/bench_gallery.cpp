@@ -67,7 +67,7 @@ void BM_GalleryList(benchmark::State& state) {
   const double read = BestSeconds([&] {
     std::string error;
     for (const auto& entry : std::filesystem::directory_iterator(folder.dir.path())) {
-      const std::optional<std::string> bytes = kav::ReadWholeFile(entry.path(), kav::kPrayFileMaxBytes, error);
+      const std::optional<std::string> bytes = kav::ReadPrayFile(entry.path(), kav::kPrayFileMaxBytes, error);
       benchmark::DoNotOptimize(bytes->data());
     }
   });

@@ -1,7 +1,7 @@
 # Writes the help page (Help › Kavelstrum help): the README's part for users and the documents of
 # docs/ for users, as one HTML page that needs nothing else (pictures are put in the page itself).
 #   cmake -DCMARK=cmark -DREADME=README.md "-DDOCS=a.md;b.md" -DVERSION=1.2.3 -DOUT=help.html -P help_page.cmake
-# The README's part for users ends before "## For developers"; paragraphs between the comments
+# Each document's part for users ends before "## For developers"; paragraphs between the comments
 # <!-- developers --> and <!-- /developers --> are left out too. The page is written whole or not at all.
 
 cmake_policy(VERSION 3.25)
@@ -12,26 +12,34 @@ foreach(var CMARK README VERSION OUT)
   endif()
 endforeach()
 
+# Leaves out what a document says to developers: everything from "## For developers" on, and
+# what stands between <!-- developers --> and <!-- /developers -->.
+function(users_part name text_var)
+  set(text "${${text_var}}")
+  string(FIND "${text}" "\n## For developers" cut)
+  if(cut GREATER -1)
+    string(SUBSTRING "${text}" 0 ${cut} text)
+  endif()
+  while(TRUE)
+    string(FIND "${text}" "<!-- developers -->" from)
+    if(from EQUAL -1)
+      break()
+    endif()
+    string(FIND "${text}" "<!-- /developers -->" to)
+    if(to LESS from)
+      message(FATAL_ERROR "${name}: <!-- developers --> without its <!-- /developers -->")
+    endif()
+    string(LENGTH "<!-- /developers -->" end_length)
+    math(EXPR to "${to} + ${end_length}")
+    string(SUBSTRING "${text}" 0 ${from} before)
+    string(SUBSTRING "${text}" ${to} -1 after)
+    set(text "${before}${after}")
+  endwhile()
+  set(${text_var} "${text}" PARENT_SCOPE)
+endfunction()
+
 file(READ "${README}" readme)
-string(FIND "${readme}" "\n## For developers" cut)
-if(cut GREATER -1)
-  string(SUBSTRING "${readme}" 0 ${cut} readme)
-endif()
-while(TRUE)
-  string(FIND "${readme}" "<!-- developers -->" from)
-  if(from EQUAL -1)
-    break()
-  endif()
-  string(FIND "${readme}" "<!-- /developers -->" to)
-  if(to LESS from)
-    message(FATAL_ERROR "${README}: <!-- developers --> without its <!-- /developers -->")
-  endif()
-  string(LENGTH "<!-- /developers -->" end_length)
-  math(EXPR to "${to} + ${end_length}")
-  string(SUBSTRING "${readme}" 0 ${from} before)
-  string(SUBSTRING "${readme}" ${to} -1 after)
-  set(readme "${before}${after}")
-endwhile()
+users_part("${README}" readme)
 
 # Each document under an anchor of its own, listed at the top of the page by its first heading.
 set(markdown "<a id=\"doc-0\"></a>\n\n${readme}\n")
@@ -41,6 +49,7 @@ set(index 0)
 foreach(doc IN LISTS DOCS)
   math(EXPR index "${index} + 1")
   file(READ "${doc}" text)
+  users_part("${doc}" text)
   get_filename_component(doc_dir "${doc}" DIRECTORY)
   # Pictures of the document, put in the page as data.
   string(REGEX MATCHALL "!\\[[^]]*\\]\\([^)]+\\.png\\)" pictures "${text}")

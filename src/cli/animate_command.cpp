@@ -6,6 +6,7 @@
 #include "cli/cli_support.h"
 #include "cli/command_line.h"
 #include "cli/compose_command.h"
+#include "cli/part_options.h"
 #include "cli/shared_options.h"
 #include "core/path_text.h"
 #include "output/animation_files.h"
@@ -29,7 +30,8 @@ WalkRule PlantedFoot(WalkMode mode) {
 
 struct AnimateLine {
   explicit AnimateLine(AnimateOptions& options)
-      : line("Usage: kavelstrum-cli animate --game DIR --genome FILE --sex S --out FILE.gif|.webp|.png [options]",
+      : line("Usage: kavelstrum-cli animate --game DIR (--genome FILE --sex S | --export FILE) --out FILE.gif|.webp|.png "
+             "[options]",
              "Composes the creature as \"compose\" does, walking: each step of one of its genome's gaits (a "
              "walking cycle of pose genes) is posed, composed and placed by the foot that stays on the ground, and "
              "the steps are written as an animated GIF, an animated WebP or a PNG sprite sheet (the frames in a "
@@ -95,6 +97,8 @@ struct AnimateLine {
     line.Notes(
         "The creature starts from the pose the other options give (the parts' poses); each step applies its pose "
         "string to the step before. A gait entry without a pose gene shows the pose before once more.\n"
+        "An exported creature (--export FILE) walks by its own genome's gaits, at the sex, variant and life stage "
+        "its file gives.\n"
         "Example: kavelstrum-cli animate --game ~/c3 --genome ~/c3/Genetics/norn.bengal46.gen --sex female\n"
         "         --across --out walk.gif\n"
         "\n"
@@ -120,6 +124,9 @@ bool ParseAnimateArgs(const std::vector<std::string>& args, AnimateOptions& opti
     return true;
   }
   if (outcome == CommandLine::Outcome::Wrong) return false;
+  int32_t age = compose.globals.Age;
+  if (!TakeExportChoice(compose.genome, age, compose.warnings, error)) return false;
+  compose.globals.Age = compose.globalTexts.Age = age;
   if (!CheckGenomeOptions(compose.genome, compose.game, error)) return false;
   if (compose.game.empty()) {
     error = "--game is required";
@@ -134,7 +141,7 @@ bool ParseAnimateArgs(const std::vector<std::string>& args, AnimateOptions& opti
     return false;
   }
   if (options.poses.empty() && !compose.genome.genome) {
-    error = "a gait needs --genome FILE (or give the steps' pose strings with --pose)";
+    error = "a gait needs --genome FILE or --export FILE (or give the steps' pose strings with --pose)";
     return false;
   }
   return true;
@@ -149,9 +156,9 @@ int RunAnimate(const AnimateOptions& options, const std::filesystem::path& progr
     return *status;
   }
 
-  // The genome's genes at the age drawn, or the pose strings given as pose genes 1, 2, ... of a gait.
-  // (An exported creature, "--export FILE", will bring its genome here the way --genome does, once
-  // the program reads exported creatures: its genes then come from that genome.)
+  for (const std::string& warning : compose.warnings) std::fprintf(stderr, "kavelstrum-cli: animate: warning: %s\n", warning.c_str());
+  // The genome's genes at the age drawn (an exported creature's own genome, at its sex, variant and
+  // life stage, as --genome's), or the pose strings given as pose genes 1, 2, ... of a gait.
   PoseGenes genes;
   AnimationOptions animation = options.animation;
   if (!options.poses.empty()) {

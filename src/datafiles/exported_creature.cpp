@@ -426,7 +426,7 @@ GenomeReadResult ReadGenomeOrExportFile(const std::filesystem::path& file) {
 
 ExportReadResult ReadExportFile(const std::filesystem::path& file, ExportReading reading) {
   ExportReadResult result;
-  const std::optional<std::string> bytes = ReadWholeFile(file, kPrayFileMaxBytes, result.error);
+  const std::optional<std::string> bytes = ReadPrayFile(file, kPrayFileMaxBytes, result.error);
   if (!bytes) return result;
   result = ExportFromBytes(*bytes, reading);
   return result;

@@ -1,5 +1,7 @@
 #include "datafiles/pray_file.h"
 
+#include "core/file_read.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -171,48 +173,26 @@ std::optional<std::string> InflateUpTo(std::string_view stream, size_t cap, std:
   }
 }
 
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, uint64_t limit, std::string& error) {
-  const std::string name = Utf8FromPath(file.filename());
+std::optional<std::string> ReadPrayFile(const std::filesystem::path& file, uint64_t limit, std::string& error) {
   std::error_code code;
   // The path as written first (a listing gives it so); looked up without regard to case only when
   // it is not there.
-  platform::InputFile in = platform::InputFile::Open(file, code);
-  if (!in.IsOpen()) {
+  std::optional<std::string> bytes = ReadWholeFile(file, limit, code);
+  if (!bytes && code == std::errc::no_such_file_or_directory) {
     if (const std::optional<std::filesystem::path> found = ResolvePath(file); found && *found != file) {
-      in = platform::InputFile::Open(*found, code);
+      bytes = ReadWholeFile(*found, limit, code);
     }
   }
-  if (!in.IsOpen()) {
-    error = "Could not read " + name + ": " + code.message();
-    return std::nullopt;
-  }
-  const std::optional<uint64_t> size = in.RegularFileSize();
-  if (!size) {
+  if (bytes) return bytes;
+  const std::string name = Utf8FromPath(file.filename());
+  if (code == FileTooLargeError()) {
+    error = "Could not read " + name + ": the file is larger than " + MiB(limit);
+  } else if (code == platform::NotAFileError()) {
     error = "Could not read " + name + ": not a file";
-    return std::nullopt;
+  } else {
+    error = "Could not read " + name + ": " + code.message();
   }
-  if (*size > limit) {
-    error = "Could not read " + name + ": the file is larger than " + MiB(limit);
-    return std::nullopt;
-  }
-  // One byte more than the size is asked for, so that a file that grew meanwhile is still refused.
-  std::string bytes(static_cast<size_t>(*size) + 1, '\0');
-  size_t filled = 0;
-  while (filled < bytes.size()) {
-    const std::optional<size_t> read = in.Read(bytes.data() + filled, bytes.size() - filled, code);
-    if (!read) {
-      error = "Could not read " + name + ": " + code.message();
-      return std::nullopt;
-    }
-    if (*read == 0) break;
-    filled += *read;
-  }
-  if (filled > limit) {
-    error = "Could not read " + name + ": the file is larger than " + MiB(limit);
-    return std::nullopt;
-  }
-  bytes.resize(filled);
-  return bytes;
+  return std::nullopt;
 }
 
 }  // namespace kav

@@ -57,6 +57,6 @@ std::optional<std::string> InflateUpTo(std::string_view stream, size_t cap, std:
 
 // The bytes of a file no larger than `limit`, or nothing with a one-line reason in `error` (a
 // file that is missing, unreadable, not a regular file or too large).
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, uint64_t limit, std::string& error);
+std::optional<std::string> ReadPrayFile(const std::filesystem::path& file, uint64_t limit, std::string& error);
 
 }  // namespace kav

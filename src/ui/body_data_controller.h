@@ -56,6 +56,9 @@ class BodyDataController : public QObject {
   const Canvas& LiveCanvas() const { return live_; }
   // After a rescan: the editor takes the program's tables again; open files stay.
   void Reloaded();
+  // Unsaved changes are saved, dropped or kept as the user answers; false when the user keeps
+  // them (the editor, or the program, stays open then).
+  bool MayClose();
   // The program ends: hides the window without asking.
   void Unload();
 
@@ -83,7 +86,6 @@ class BodyDataController : public QObject {
   bool SaveAs();
   void Revert();
   void AfterSave(const QString& path);
-  bool MayClose();
   std::optional<BodyDataChoice> DefaultSaveAsSlot(const BodyDataChoice& current);
   // The sprite image of a part and pose (ARGB, transparent where the image is), read once per file.
   QImage SpriteImage(int32_t cataloguePart, int32_t pose);

@@ -37,6 +37,11 @@ void frmCreatures::Show(const std::vector<GalleryEntry>& entries, const QStringL
       const QImage photo = PhotoImage(*entry.Thumbnail);
       item->setIcon(0, QIcon(QPixmap::fromImage(
                            photo.scaled(kThumbWidth, kThumbHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation))));
+    } else {
+      // A creature without photos keeps its name in line with the others'.
+      QPixmap blank(kThumbWidth, kThumbHeight);
+      blank.fill(Qt::transparent);
+      item->setIcon(0, QIcon(blank));
     }
     item->setToolTip(0, entry.Error.empty() ? file : QString::fromStdString(entry.Error));
     if (!entry.Error.empty()) item->setText(1, QString::fromStdString(entry.Error));

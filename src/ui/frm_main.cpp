@@ -341,6 +341,10 @@ void frmMain::SetGameFolderBoxError(bool error) {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
+  if (MayClose && !MayClose()) {
+    event->ignore();
+    return;
+  }
   emit unloading();
   event->accept();
 }

@@ -112,6 +112,8 @@ class frmMain : public QWidget {
   // The picture size the scroll bars' maxima were last set for, in canvas pixels.
   double scrollWidth = 0;
   double scrollHeight = 0;
+  // Asked when the user closes the window; false keeps it (and the program) open.
+  std::function<bool()> MayClose;
   // The file dialogs dlgLoad and dlgSave: each returns the chosen path, or an empty text when
   // the user cancelled. Tests replace them so that nothing waits on a user.
   std::function<QString()> AskLoadPath;

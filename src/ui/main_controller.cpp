@@ -117,6 +117,8 @@ MainController::MainController(const std::filesystem::path& programFolder, Start
       state_, [this] { startup_.ReloadAttachments(main_->DrawProgress()); }, main_.get());
   bodyData_->RunModal = [this](QDialog& dialog) { RunModal(dialog); };
   bodyData_->AddMenuEntry(*main_->MenuBar());
+  // Attachment points edited and not saved are asked about before the program ends.
+  main_->MayClose = [this] { return bodyData_->MayClose(); };
   ResetRenderTables();
   ConnectCommands();
 }

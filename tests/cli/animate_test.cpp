@@ -15,6 +15,7 @@
 
 #include "cli_run.h"
 #include "output/animation_decoding.h"
+#include "support/pray_writer.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -177,6 +178,33 @@ TEST(CliAnimateTest, AnimateWritesTheWalkWhoseFramesAreTheComposedSteps) {
   EXPECT_EQ(picture.width() % 2, 0);
   EXPECT_NE(picture.copy(0, 0, picture.width() / 2, picture.height()),
             picture.copy(picture.width() / 2, 0, picture.width() / 2, picture.height()));
+}
+
+// An exported creature walks by its own genome, at the sex, variant and life stage of its file: the
+// same walk --genome draws given those by hand.
+TEST(CliAnimateTest, AnExportedCreatureWalksByItsOwnGenome) {
+  TempDir dir;
+  kavtest::ExportSpec spec;
+  spec.genome = ReadFile(kMeadow);
+  spec.gender = 1;  // male
+  spec.variant = 2;
+  spec.stage = 3;   // youth
+  const std::string file = dir.WriteFile("meadow.creature", kavtest::BuildExport(spec)).string();
+  const std::string game = kSampleGame.string();
+  const std::string fromExport = (dir.path() / "export.gif").string(), byHand = (dir.path() / "hand.gif").string();
+  const CliRun run = kavtest::RunCliIn(dir, {"animate", "--game", game, "--export", file, "--out", fromExport});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const CliRun hand = kavtest::RunCliIn(dir, {"animate", "--game", game, "--genome", kMeadow, "--sex", "male",
+                                              "--variant", "2", "--age", "Youth", "--out", byHand});
+  ASSERT_EQ(hand.status, 0) << hand.err;
+  EXPECT_EQ(ReadFile(fromExport), ReadFile(byHand));
+  EXPECT_NE(ReadFile(fromExport), "");
+  // An option that overrides the file is said before the walk is drawn.
+  const CliRun female = kavtest::RunCliIn(dir, {"animate", "--game", game, "--export", file, "--sex", "female", "--out",
+                                                (dir.path() / "female.gif").string()});
+  EXPECT_EQ(female.status, 0) << female.err;
+  EXPECT_NE(female.err.find("animate: warning: --sex female, but the file says male"), std::string::npos) << female.err;
 }
 
 TEST(CliAnimateTest, WhatCannotBeAnimatedIsSaidInOneLine) {

@@ -184,16 +184,18 @@ TEST(PrayFileTest, TheArchiveWrapperUnpacksItsStreamAndChecksItsText) {
   EXPECT_NE(error.find("ends before its stream does"), std::string::npos) << error;
 }
 
-TEST(PrayFileTest, WholeFilesAreReadUpToTheirLimit) {
+TEST(PrayFileTest, WholeFilesAreReadUpToTheirLimitAndFoundInAnyCase) {
   kavtest::TempDir dir;
   std::string error;
   const auto file = dir.WriteFile("lilo.creature", "PRAY0123456789");
-  EXPECT_EQ(ReadWholeFile(file, 64, error), "PRAY0123456789") << error;
-  EXPECT_FALSE(ReadWholeFile(file, 10, error));
+  EXPECT_EQ(ReadPrayFile(file, 64, error), "PRAY0123456789") << error;
+  EXPECT_EQ(ReadPrayFile(dir.path() / "Lilo.CREATURE", 64, error), "PRAY0123456789") << error;
+  EXPECT_FALSE(ReadPrayFile(file, 10, error));
   EXPECT_NE(error.find("larger than"), std::string::npos) << error;
-  EXPECT_FALSE(ReadWholeFile(dir.path() / "missing.creature", 64, error));
+  EXPECT_FALSE(ReadPrayFile(dir.path() / "missing.creature", 64, error));
   EXPECT_NE(error.find("missing.creature"), std::string::npos) << error;
-  EXPECT_FALSE(ReadWholeFile(dir.path(), 64, error));
+  EXPECT_FALSE(ReadPrayFile(dir.path(), 64, error));
+  EXPECT_NE(error.find("not a file"), std::string::npos) << error;
 }
 
 }  // namespace

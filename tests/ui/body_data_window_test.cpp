@@ -223,6 +223,38 @@ TEST(BodyDataWindow, BorrowedPointsAskBeforeAFileIsMadeAndClosingWithChangesAsks
   EXPECT_EQ(ATTText::Read(ReadAll(made), 2).Points(), controller.Editor().Current().Points());
 }
 
+TEST(BodyDataWindow, ClosingTheMainWindowWithUnsavedPointsAsksFirst) {
+  SampleProgram program;
+  EditorWindow e(program);
+  BodyDataController& controller = program.controller->BodyData();
+  std::vector<QString> asked;
+  QMessageBox::StandardButton answer = QMessageBox::Cancel;
+  controller.Ask = [&](const QString& text, QMessageBox::StandardButtons) {
+    asked.push_back(text);
+    return answer;
+  };
+  ChooseByKeys(e.ui->cmbPart, FindPartByName(program.State().BodyParts, "Head"));
+  const std::filesystem::path file = std::filesystem::path(program.GameFolder()) / "Body Data" / "a04a.att";
+  const std::string before = ReadAll(file);
+  e.View()->setFocus();
+  QTest::keyClick(e.View(), Qt::Key_Right);
+  ASSERT_FALSE(controller.Editor().Unsaved().empty());
+
+  // Cancel keeps the program and the change; Save writes the file and lets the program end.
+  program.Main().close();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(asked[0].contains("a04a.att", Qt::CaseInsensitive)) << asked[0].toStdString();
+  EXPECT_TRUE(program.Main().isVisible());
+  EXPECT_TRUE(e.window.isVisible());
+  EXPECT_EQ(ReadAll(file), before);
+  answer = QMessageBox::Save;
+  program.Main().close();
+  EXPECT_FALSE(program.Main().isVisible());
+  EXPECT_TRUE(controller.Editor().Unsaved().empty());
+  EXPECT_NE(ReadAll(file), before);
+  EXPECT_EQ(ATTText::Read(ReadAll(file), 0).Points(), controller.Editor().Current().Points());
+}
+
 TEST(BodyDataWindow, TheGhostOfAReferenceBreedIsDrawnUnderTheCreature) {
   SampleProgram program;
   EditorWindow e(program);

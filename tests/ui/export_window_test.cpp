@@ -270,7 +270,13 @@ TEST(ExportWindowTest, TheGalleryListsMyCreaturesAndAddedFoldersAndOpensOnADoubl
   QTest::mouseClick(gallery.ui()->cmdAddFolder, Qt::LeftButton);
   ASSERT_EQ(list->topLevelItemCount(), 3);
   EXPECT_EQ(list->topLevelItem(2)->text(0), "Bramble");
-  EXPECT_TRUE(list->topLevelItem(2)->icon(0).isNull()) << "no photo";
+  // No photo: a blank of a thumbnail's size keeps the name in line with the others'.
+  const QImage blank = list->topLevelItem(2)->icon(0).pixmap(list->iconSize()).toImage();
+  ASSERT_FALSE(blank.isNull());
+  EXPECT_EQ(blank.size(), list->iconSize());
+  for (int y = 0; y < blank.height(); ++y) {
+    for (int x = 0; x < blank.width(); ++x) ASSERT_EQ(qAlpha(blank.pixel(x, y)), 0) << "no photo, at " << x << "," << y;
+  }
   EXPECT_EQ(program.controller->ExportGallery().AddedFolders(), QStringList{QString::fromStdString(more.str())});
   EXPECT_EQ(program.store.GetSetting("ExportedCreatures", "Folder1", ""), more.str());
   gallery.resize(760, 520);
