@@ -554,6 +554,7 @@ void BodyDataController::Revert() {
 }
 
 bool BodyDataController::MayClose() {
+  if (!editor_) return true;  // never opened: nothing to save
   const std::vector<BodyDataKey> unsaved = editor_->Unsaved();
   if (unsaved.empty()) return true;
   const QMessageBox::StandardButton answer =
