@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,21 @@ namespace fs = std::filesystem;
 using kavtest::C16Builder;
 using kavtest::PixelCell;
 using kavtest::TempDir;
+
+// Paths with their folders as the file system tells them apart: on Windows a folder named "images"
+// is the folder "Images" (the plan names the game's folders as the program's settings spell them
+// there). The file names themselves are compared as written.
+std::vector<std::string> AsTheSystemSees(const std::vector<fs::path>& paths) {
+  std::vector<std::string> names;
+  for (const fs::path& path : paths) {
+    std::string folder = path.parent_path().generic_string();
+#ifdef _WIN32
+    for (char& c : folder) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+#endif
+    names.push_back(folder + "/" + path.filename().generic_string());
+  }
+  return names;
+}
 
 // The pixel values of every image of a sprite file, transparent pixels as nothing.
 std::vector<std::vector<PixelCell>> Pixels(const std::string& bytes, uint32_t* flags = nullptr) {
@@ -154,11 +170,13 @@ TEST(BreedCopyTest, PlansRefuseWhatCannotBeDoneAndListWhatWouldBeOverwritten) {
 
   const BreedChangePlan asked = PlanBreedCopy(files, BreedSlot{0, 0}, 16, false, false);
   EXPECT_EQ(asked.Refusal, "");
-  EXPECT_EQ(asked.Overwritten, (std::vector<fs::path>{game.ImagesDir() / "a04q.c16", dir.path() / "Genetics" / "norn.x-q.gen"}))
+  EXPECT_EQ(AsTheSystemSees(asked.Overwritten),
+            AsTheSystemSees({game.ImagesDir() / "a04q.c16", dir.path() / "Genetics" / "norn.x-q.gen"}))
       << "the grendel's slot Q is another slot";
   EXPECT_TRUE(asked.Batch.Writes.empty()) << "nothing is written before the user agreed";
-  EXPECT_EQ(asked.NewFiles, (std::vector<fs::path>{game.ImagesDir() / "A44Q.C16", game.ImagesDir() / "a04q.c16",
-                                                   game.BodyDataDir() / "a04q.att", dir.path() / "Genetics" / "norn.x-q.gen"}))
+  EXPECT_EQ(AsTheSystemSees(asked.NewFiles),
+            AsTheSystemSees({game.ImagesDir() / "A44Q.C16", game.ImagesDir() / "a04q.c16", game.BodyDataDir() / "a04q.att",
+                             dir.path() / "Genetics" / "norn.x-q.gen"}))
       << "names in the style of their sources";
 
   const BreedChangePlan moved = PlanBreedCopy(files, BreedSlot{0, 0}, 16, true, true);
