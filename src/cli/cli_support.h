@@ -15,6 +15,7 @@
 
 #include "core/part_settings.h"
 #include "core/services.h"
+#include "core/quiet_services.h"
 
 namespace kav::cli {
 
@@ -92,19 +93,6 @@ class ConsoleServices : public PlatformServices {
 
 // The log of loading, reading and drawing, on standard error. Shows the messages up to
 // `maxLevel`, and those of higher levels that `alsoShow` picks; counts the errors (level 1).
-// A progress bar nobody sees.
-class SilentProgress : public ProgressBar {
- public:
-  void SetCaption(const std::string&) override {}
-  void SetValue(int32_t) override {}
-  void SetMax(int32_t max) override { max_ = max; }
-  int32_t Max() const override { return max_; }
-  void Advance(int32_t) override {}
-
- private:
-  int32_t max_ = 0;
-};
-
 class StderrLog : public LogSink {
  public:
   explicit StderrLog(int32_t maxLevel, std::function<bool(int32_t, const std::string&)> alsoShow = {})

@@ -7,6 +7,7 @@
 
 #include "core/picture_limits.h"
 #include "output/canvas.h"
+#include "output/extent_target.h"
 #include "output/size_mode.h"
 
 namespace kav {
@@ -17,58 +18,6 @@ namespace {
 constexpr int kLeftFootPart = 4;
 constexpr int kRightFootPart = 7;
 
-class NoServices : public PlatformServices {
- public:
-  void Beep() override {}
-  void ProcessEvents() override {}  // a frame is composed without letting other work in between
-  std::string TimeOfDayText() override { return {}; }
-  double MonotonicSeconds() override { return 0; }
-};
-
-class NoProgress : public ProgressBar {
- public:
-  void SetCaption(const std::string&) override {}
-  void SetValue(int32_t) override {}
-  void SetMax(int32_t max) override { max_ = max; }
-  int32_t Max() const override { return max_; }
-  void Advance(int32_t) override {}
-
- private:
-  int32_t max_ = 0;
-};
-
-// A canvas sized to the creature's extent.
-class StepTarget : public CompositionTarget {
- public:
-  explicit StepTarget(Canvas& canvas) : canvas_(canvas) {}
-  void SetPixel(int32_t x, int32_t y, uint32_t colour) override { canvas_.SetPixel(x, y, colour); }
-  void SetPixels(int32_t x, int32_t y, const uint32_t* colours, int32_t count) override {
-    canvas_.SetPixels(x, y, colours, count);
-  }
-  void Refresh() override {}
-  bool PersistentImage() const override { return canvas_.PersistentImage(); }
-  void SetPersistentImage(bool on) override { canvas_.SetPersistentImage(on); }
-  void Erase() override { canvas_.Erase(); }
-  std::optional<ErrorCode> ApplySizeMode(int32_t left, int32_t top, int32_t right, int32_t bottom, double globalX,
-                                         double globalY, bool) override {
-    SizeModeInput input;
-    input.Extent = CanvasExtent{left, top, right, bottom};
-    input.GlobalXOffset = globalX;
-    input.GlobalYOffset = globalY;
-    const CanvasSizing sizing = SizeModeRule(input);
-    if (sizing.Width <= 0 || sizing.Height <= 0) {
-      empty = true;
-      return std::nullopt;
-    }
-    return canvas_.Resize(sizing.Width, sizing.Height);
-  }
-  bool empty = false;
-
- private:
-  Canvas& canvas_;
-};
-
-
 }  // namespace
 
 StepPicture ComposeStep(const PartSettingsTableType& parts, const GlobalSettings& globals, AnimationSource& source) {
@@ -76,16 +25,16 @@ StepPicture ComposeStep(const PartSettingsTableType& parts, const GlobalSettings
   placed.GlobalXOffset = placed.GlobalYOffset = 0;
   Canvas canvas;
   canvas.Erase();
-  StepTarget target(canvas);
-  NoServices services;
-  NoProgress progress;
+  ExtentTarget target(canvas);
+  QuietServices services;
+  SilentProgress progress;
   const bool useCache = source.useCache;
   CompositionEnvironment environment{source.log, services, progress, [placed] { return placed; },
                                      [useCache] { return useCache; }};
   CompositionLayout layout;
   DrawNorn(parts, source.state, source.tables, target, environment, &layout);
   StepPicture step;
-  if (!layout.BodyPlaced || target.empty) return step;
+  if (!layout.BodyPlaced || target.Empty) return step;
   step.Drawn = true;
   step.Picture = canvas.TransparentPicture();
   step.Body = BodyPlace{layout.BodyX, layout.BodyY};

@@ -15,7 +15,7 @@
 #include <QStatusBar>
 #include <QTreeWidget>
 
-#include "output/size_mode.h"
+#include "output/extent_target.h"
 #include "render/sprite_decoder.h"
 #include "ui/attachment_point_view.h"
 #include "ui/creature_preview.h"
@@ -29,56 +29,6 @@ namespace {
 class QuietLog : public LogSink {
  public:
   void dLog(int32_t, const std::string&) override {}
-};
-
-// The composition of the live creature runs inside a mouse move: it must not let other events run.
-class NoEventServices : public PlatformServices {
- public:
-  void Beep() override {}
-  void ProcessEvents() override {}
-  std::string TimeOfDayText() override { return {}; }
-  double MonotonicSeconds() override { return 0; }
-};
-
-class NoProgress : public ProgressBar {
- public:
-  void SetCaption(const std::string&) override {}
-  void SetValue(int32_t) override {}
-  void SetMax(int32_t max) override { max_ = max; }
-  int32_t Max() const override { return max_; }
-  void Advance(int32_t) override {}
-
- private:
-  int32_t max_ = 0;
-};
-
-// The canvas of the live creature, sized as the console's compose sizes it (the creature's extent).
-class PreviewTarget : public CompositionTarget {
- public:
-  explicit PreviewTarget(Canvas& canvas) : canvas_(canvas) {}
-  void SetPixel(int32_t x, int32_t y, uint32_t colour) override { canvas_.SetPixel(x, y, colour); }
-  void SetPixels(int32_t x, int32_t y, const uint32_t* colours, int32_t count) override {
-    canvas_.SetPixels(x, y, colours, count);
-  }
-  void Refresh() override {}
-  bool PersistentImage() const override { return canvas_.PersistentImage(); }
-  void SetPersistentImage(bool on) override { canvas_.SetPersistentImage(on); }
-  void Erase() override { canvas_.Erase(); }
-  std::optional<ErrorCode> ApplySizeMode(int32_t left, int32_t top, int32_t right, int32_t bottom, double globalX,
-                                         double globalY, bool) override {
-    SizeModeInput input;
-    input.Extent = CanvasExtent{left, top, right, bottom};
-    input.GlobalXOffset = globalX;
-    input.GlobalYOffset = globalY;
-    const CanvasSizing sizing = SizeModeRule(input);
-    origin = QPoint(-left, -top);
-    if (sizing.Width <= 0 || sizing.Height <= 0) return canvas_.Resize(0, 0);
-    return canvas_.Resize(sizing.Width, sizing.Height);
-  }
-  QPoint origin;
-
- private:
-  Canvas& canvas_;
 };
 
 // A picture the sprite decoder draws on: transparent where nothing is drawn.
@@ -421,15 +371,16 @@ void BodyDataController::ShowPoints() {
 QPoint BodyDataController::Compose(const AppState& state, const BodyDataChoice& choice, RenderTables& tables,
                                    Canvas& canvas) {
   QuietLog quiet;
-  NoEventServices services;
-  NoProgress progress;
+  // The composition of the live creature runs inside a mouse move: it must not let other events run.
+  QuietServices services;
+  SilentProgress progress;
   canvas.Erase();
   canvas.SetPersistentImage(true);
-  PreviewTarget target(canvas);
+  ExtentTarget target(canvas);
   const GlobalSettings globals = editor_->CreatureGlobals(choice);
   CompositionEnvironment environment{quiet, services, progress, [globals] { return globals; }, [] { return true; }};
   DrawNorn(editor_->CreatureParts(choice), state, tables, target, environment);
-  return target.origin;
+  return QPoint(target.OriginX, target.OriginY);
 }
 
 void BodyDataController::ShowCreature() {
