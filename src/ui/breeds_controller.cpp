@@ -184,6 +184,21 @@ bool BreedsController::Ask(const QString& text, const QString& more, const QStri
   return box.clickedButton() == box.button(QMessageBox::Yes);
 }
 
+bool BreedsController::AskToWrite(const QString& question, const BreedSlot& target, const BreedChangePlan& plan) {
+  QString more, details;
+  if (!plan.Overwritten.empty()) {
+    more = QString("Slot %1 is in use: these %2 files would be overwritten or removed: %3")
+               .arg(Text(SlotText(target)))
+               .arg(plan.Overwritten.size())
+               .arg(FileList(plan.Overwritten, 6));
+    details = "Overwritten or removed:\n" + AllFiles(plan.Overwritten) + "\n\n";
+  }
+  details += "Written:\n" + AllFiles(plan.NewFiles);
+  if (Ask(question, more, details)) return true;
+  ShowStatus("Nothing was written.");
+  return false;
+}
+
 bool BreedsController::CopyChosen() {
   Ui::frmBreeds* ui = Window().ui();
   if (!ui->cmbFromSlot->currentData().isValid()) {
@@ -210,19 +225,7 @@ bool BreedsController::CopyChosen() {
   QString question = QString("%1 breed %2 to slot %3? %4 files will be written.")
                          .arg(verb, Text(SlotText(from)), Text(SlotText(target)))
                          .arg(plan.NewFiles.size());
-  QString more, details;
-  if (!plan.Overwritten.empty()) {
-    more = QString("Slot %1 is in use: these %2 files would be overwritten or removed: %3")
-                    .arg(Text(SlotText(target)))
-                    .arg(plan.Overwritten.size())
-                    .arg(FileList(plan.Overwritten, 6));
-    details = "Overwritten or removed:\n" + AllFiles(plan.Overwritten) + "\n\n";
-  }
-  details += "Written:\n" + AllFiles(plan.NewFiles);
-  if (!Ask(question, more, details)) {
-    ShowStatus("Nothing was written.");
-    return false;
-  }
+  if (!AskToWrite(question, target, plan)) return false;
   if (!plan.Overwritten.empty()) plan = PlanBreedCopy(files, from, to, move, true);
   const FileBatchResult result = RunFileBatch(plan.Batch);
   LogBatchResult(log_, result);
@@ -278,19 +281,7 @@ bool BreedsController::BakeCreature() {
   QString question = QString("Save the creature as breed %1 \"%2\"? %3 files will be written.")
                          .arg(Text(SlotText(to)), name)
                          .arg(plan.NewFiles.size());
-  QString more, details;
-  if (!plan.Overwritten.empty()) {
-    more = QString("Slot %1 is in use: these %2 files would be overwritten or removed: %3")
-                    .arg(Text(SlotText(to)))
-                    .arg(plan.Overwritten.size())
-                    .arg(FileList(plan.Overwritten, 6));
-    details = "Overwritten or removed:\n" + AllFiles(plan.Overwritten) + "\n\n";
-  }
-  details += "Written:\n" + AllFiles(plan.NewFiles);
-  if (!Ask(question, more, details)) {
-    ShowStatus("Nothing was written.");
-    return false;
-  }
+  if (!AskToWrite(question, to, plan)) return false;
   if (!plan.Overwritten.empty()) plan = PlanBreedBake(files, state_.PartSettingsTable, state_.BodyParts, to, ignoreOffsets, true);
   const FileBatchResult result = RunFileBatch(plan.Batch);
   LogBatchResult(log_, result);

@@ -16,6 +16,7 @@
 #include "core/app_state.h"
 #include "core/context.h"
 #include "core/services.h"
+#include "editor/breed_change.h"
 #include "editor/breed_slots.h"
 
 class QAction;
@@ -53,6 +54,8 @@ class BreedsController : public QObject {
  private:
   // Asks `text` (`more` under it, `details` folded away) with Yes and No; true for Yes.
   bool Ask(const QString& text, const QString& more, const QString& details);
+  // Asks before a change, naming what it writes and what it would overwrite; says so when not.
+  bool AskToWrite(const QString& question, const BreedSlot& target, const BreedChangePlan& plan);
   void ShowStatus(const QString& text);
   void FillReport();
   void FillSlotLists();
