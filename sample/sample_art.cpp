@@ -1,5 +1,7 @@
 #include "sample_art.h"
 
+#include "render/c16_writer.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -658,7 +660,7 @@ Sketch SketchOf(const Look& look, int part, Facing facing, int pose) {
 
 }  // namespace
 
-uint32_t SpriteFlags(int breed) { return breed == 0 ? 1u : 0u; }
+uint32_t SpriteFlags(int breed) { return breed == 0 ? kav::kC16Flags565 : kav::kC16Flags555; }
 
 int FramesPerPose(int filePart) {
   switch (filePart) {

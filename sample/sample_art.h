@@ -40,7 +40,7 @@ inline constexpr int kSampleBreeds[] = {0, 1};
 inline constexpr int kSampleDigits[] = {0, 4};
 inline constexpr int kSampleAges[] = {0, 2, 4};
 
-// Bit 0 of a sprite file's flag word: breed a is written in 5-6-5, breed b in 5-5-5.
+// A sprite file's flag word: breed a is written in 5-6-5 (3), breed b in 5-5-5 (2).
 uint32_t SpriteFlags(int breed);
 
 // Frames per pose in a part's file: 12 for the head (six expressions, eyes open and closed),

@@ -1,7 +1,8 @@
 // Writing sprite files in the game's C16 format, the inverse of c16_reader.h and the run walk of
 // sprite_decoder.h: pictures given as grids of 16-bit pixels (no value = transparent) are
 // encoded row by row into colour and transparent runs, each row closed by a zero tag; the file
-// gets the flag word (bit 0: 5-6-5, clear: 5-5-5), the image count, one index record per image
+// gets the flag word (bit 1: the run-length C16 format; bit 0: 5-6-5, clear: 5-5-5), the image
+// count, one index record per image
 // with its row offsets, the runs of every image and the closing 16-bit zero.
 #pragma once
 
@@ -37,9 +38,12 @@ struct C16Grid {
   }
 };
 
-// The flag words of the two pixel formats.
-inline constexpr uint32_t kC16Flags565 = 1;
-inline constexpr uint32_t kC16Flags555 = 0;
+// The flag words of the two pixel formats. Every .c16 file carries bit 1, which marks the
+// run-length C16 format (other readers of the game's files refuse a file without it); bit 0 tells
+// 5-6-5 from 5-5-5, and it is all the reader looks at, so files written with 1 or 0 still open.
+inline constexpr uint32_t kC16FormatBit = 2;
+inline constexpr uint32_t kC16Flags565 = kC16FormatBit | 1;
+inline constexpr uint32_t kC16Flags555 = kC16FormatBit;
 
 // A pixel value from 8-bit channels (each clamped to 0..255). The low bits the format cannot
 // hold are dropped, so channels that are multiples of 8 (of 4 for the 5-6-5 green) come back

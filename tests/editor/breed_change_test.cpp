@@ -14,6 +14,7 @@
 #include "support/fakes.h"
 #include "support/game_folder_builder.h"
 #include "support/genome_builder.h"
+#include "support/strict_c16.h"
 #include "support/temp_dir.h"
 
 namespace kav {
@@ -115,6 +116,7 @@ TEST(BreedBakeTest, ColoursEveryDrawnPixelAndWritesABlackOneAsOne) {
     uint32_t flags = 0;
     EXPECT_EQ(Pixels(*baked, &flags), c.expected) << c.name;
     EXPECT_EQ(flags, kC16Flags565) << c.name;
+    EXPECT_EQ(kavtest::StrictC16Problem(*baked), "") << c.name;
   }
   std::string why;
   EXPECT_FALSE(BakeSpriteBytes(SmallSprite().substr(0, 20), {}, why));

@@ -198,8 +198,8 @@ TEST(C16WriterTest, RefusesWhatTheFormatCannotHold) {
   ASSERT_TRUE(most);
   EXPECT_EQ(most->size(), 6u + 8u * 32767u + 2u);
 
-  // An empty file: the flag word, a count of 0 and the closing zero.
-  EXPECT_EQ(C16FileBytes(kC16Flags555, {}), std::string("\0\0\0\0\0\0\0\0", 8));
+  // An empty file: the flag word (the C16 bit alone for 5-5-5), a count of 0 and the closing zero.
+  EXPECT_EQ(C16FileBytes(kC16Flags555, {}), std::string("\2\0\0\0\0\0\0\0", 8));
 }
 
 TEST(C16WriterTest, WritesTheWholeFileOrLeavesTheOldOne) {

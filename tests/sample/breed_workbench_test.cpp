@@ -14,6 +14,7 @@
 #include "render/c16_writer.h"
 #include "render/pigments.h"
 #include "support/sample_creature.h"
+#include "support/strict_c16.h"
 #include "support/temp_dir.h"
 
 namespace kav {
@@ -163,6 +164,10 @@ TEST(BreedWorkbenchTest, ABakedBreedComposesAsTheCreatureItWasBakedFromAtEveryAg
     const FileBatchResult result = RunFileBatch(plan.Batch, FileSync::None);
     ASSERT_TRUE(result.Done) << look.name << ": " << result.Error;
     EXPECT_EQ(result.Written.size(), 17u * 3u * 2u * 2u) << "every part, the three ages, both sexes, two files each";
+    // Every baked sprite file reads with the strictest readers of the game's files.
+    for (const fs::path& written : result.Written)
+      if (written.extension() == ".c16")
+        EXPECT_EQ(kavtest::StrictC16Problem(kavtest::ReadWholeFile(written)), "") << look.name << ": " << written;
 
     SampleCreature after(dir.path());
     ASSERT_TRUE(after.Loaded()) << look.name;

@@ -19,6 +19,7 @@
 #include "render/sprite_naming.h"
 #include "support/context_fixture.h"
 #include "support/pixel_grid.h"
+#include "support/strict_c16.h"
 #include "support/temp_dir.h"
 
 namespace kav {
@@ -135,8 +136,11 @@ TEST(SampleGameTest, EverySpriteFileReadsBackWithTheGamesImageLayout) {
       const DecodedSprite& s = dc.sprites[part];
       const int frames = FramesPerPose(part);
       ASSERT_EQ(s.header.ImageCount, kLines * frames) << "part " << part;
-      // Breed a is written in 5-6-5, breed b in 5-5-5.
-      EXPECT_EQ(s.header.Flags, cr.breed == 0 ? 1u : 0u) << "part " << part;
+      // Breed a is written in 5-6-5, breed b in 5-5-5, both with the C16 bit, and every file reads
+      // with the strictest readers of the game's files.
+      EXPECT_EQ(s.header.Flags, cr.breed == 0 ? 3u : 2u) << "part " << part;
+      EXPECT_EQ(kavtest::StrictC16Problem(kavtest::ReadWholeFile(kImages / FileName(part, cr, ".c16"))), "")
+          << "part " << part;
       for (int line = 0; line < kLines; ++line) {
         const SpriteIndexEntry& first = s.index[static_cast<size_t>(line)];
         EXPECT_GT(first.Width, 0);
