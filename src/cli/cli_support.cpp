@@ -137,21 +137,6 @@ bool WarningLine(int32_t level, const std::string& message) {
   return level == 1 && message.starts_with("ReadImage: ");
 }
 
-std::optional<std::filesystem::path> WrittenFile(const std::filesystem::path& path, std::error_code& error) {
-  // As many links as the system itself follows in one path before it gives up.
-  constexpr int kMostLinks = 40;
-  std::filesystem::path file = path;
-  for (int links = 0; links <= kMostLinks; ++links) {
-    std::error_code ignored;
-    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file, ignored))) return file;
-    const std::filesystem::path target = std::filesystem::read_symlink(file, error);
-    if (error) return std::nullopt;
-    file = target.is_absolute() ? target : file.parent_path() / target;
-  }
-  error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
-  return std::nullopt;
-}
-
 std::string CannotWrite(const std::string& path, const std::error_code& error) {
   return "cannot write " + path + ": " + WhyNotWritten(path, error);
 }

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "core/atomic_file.h"
 #include "core/part_settings.h"
 #include "core/services.h"
 #include "core/quiet_services.h"
@@ -62,10 +63,6 @@ bool WarningLine(int32_t level, const std::string& message);
 // The argument "--" that ends the options: every argument after it is taken as it is.
 inline constexpr std::string_view kEndOfOptions = "--";
 
-// The file a picture or creature named on the command line is written to: `path`, or when that is
-// a symbolic link, the file it points to (through every link of a chain), so that the link stays.
-// Nothing, with the reason in `error`, when the links go round in a circle or cannot be read.
-std::optional<std::filesystem::path> WrittenFile(const std::filesystem::path& path, std::error_code& error);
 
 // Why the write of `path` failed with `error`: a missing folder, a folder in the way, or the
 // system's own words ("Permission denied"). An empty `error` means that the picture itself could

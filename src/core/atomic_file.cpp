@@ -21,6 +21,21 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
   return WriteAndCommit(replacement, bytes, error, sync);
 }
 
+std::optional<std::filesystem::path> WrittenFile(const std::filesystem::path& path, std::error_code& error) {
+  // As many links as the system itself follows in one path before it gives up.
+  constexpr int kMostLinks = 40;
+  std::filesystem::path file = path;
+  for (int links = 0; links <= kMostLinks; ++links) {
+    std::error_code ignored;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file, ignored))) return file;
+    const std::filesystem::path target = std::filesystem::read_symlink(file, error);
+    if (error) return std::nullopt;
+    file = target.is_absolute() ? target : file.parent_path() / target;
+  }
+  error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+  return std::nullopt;
+}
+
 AtomicFolder::AtomicFolder(std::string folder)
     : folder_(std::move(folder)), opened_(platform::Folder::Open(PathFromUtf8(folder_), openError_)) {}
 
@@ -29,6 +44,13 @@ bool AtomicFolder::Write(const std::string& name, std::string_view bytes, std::e
   if (!opened_.IsOpen()) {
     error = openError_;
     return false;
+  }
+  // A link standing in the folder is kept: what it points to is written.
+  const std::filesystem::path placed = PathFromUtf8(folder_) / PathFromUtf8(name);
+  std::error_code ignored;
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(placed, ignored))) {
+    const std::optional<std::filesystem::path> behind = WrittenFile(placed, error);
+    return behind && WriteFileAtomically(*behind, bytes, error, sync);
   }
   std::optional<platform::ReplacementFile> replacement = platform::ReplacementFile::CreateIn(opened_, name, error);
   return WriteAndCommit(replacement, bytes, error, sync);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -20,6 +21,11 @@ enum class FileSync { Full, None };
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::error_code& error,
                          FileSync sync = FileSync::Full);
 
+// The file written for `path`: `path` itself, or when that is a symbolic link, the file it points
+// to (through every link of a chain), so that the link stays. Nothing, with the reason in `error`,
+// when the links go round in a circle or cannot be read.
+std::optional<std::filesystem::path> WrittenFile(const std::filesystem::path& path, std::error_code& error);
+
 // A folder opened once for writing many files into it, each whole or not at all: the folder is not
 // looked up again for every file.
 class AtomicFolder {
@@ -30,7 +36,8 @@ class AtomicFolder {
   // The folder as it was given.
   const std::string& Folder() const { return folder_; }
   bool Opened() const { return opened_.IsOpen(); }
-  // Writes the file `name` in the folder as WriteFileAtomically does.
+  // Writes the file `name` in the folder as WriteFileAtomically does; a symbolic link of that name
+  // stays, and the file it points to is written (WrittenFile).
   bool Write(const std::string& name, std::string_view bytes, std::error_code& error, FileSync sync);
 
  private:

@@ -154,6 +154,26 @@ TEST(CliSpritesTest, ACreatureFileGivesThePartsAndTheAge) {
   EXPECT_NE(bad.err.find("Could not read none.kavcreature"), std::string::npos) << bad.err;
 }
 
+// A symbolic link standing in the output folder under a picture's name stays a link: the file it
+// points to gets the picture, as --out of a single picture does.
+TEST(CliSpritesTest, ALinkInTheOutputFolderIsWrittenThrough) {
+  TempDir dir;
+  const std::filesystem::path out = dir.MakeDir("out");
+  const std::filesystem::path elsewhere = dir.WriteFile("kept/head.bmp", "old bytes");
+  std::filesystem::create_symlink("../kept/head.bmp", out / "A04A_000.bmp");
+  const CliRun run = kavtest::RunCliIn(dir, {"sprites", "--game", kSampleGame.string(), "--out", out.string(),
+                                             "--current-pose", "--part", "all:pose=0"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(out / "A04A_000.bmp"));
+  EXPECT_EQ(kavtest::ReadWholeFile(elsewhere).substr(0, 2), "BM") << "the head's picture is behind the link";
+  kav::SpriteHeader header;
+  kav::SpriteIndex index;
+  kavtest::RecordingLog log;
+  kav::ReadImage((kSampleGame / "Images" / "a04a.c16").string(), header, index, log);
+  ASSERT_FALSE(index.empty());
+  EXPECT_EQ(ReadBitmapSize(elsewhere).width, index[0].Width);
+}
+
 TEST(CliSpritesTest, AMissingSpriteFileIsLoggedAndMakesNoPicture) {
   TempDir dir;
   kavtest::GameFolderBuilder game(dir.path() / "game");
