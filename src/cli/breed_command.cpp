@@ -13,7 +13,10 @@
 #include "cli/shared_options.h"
 #include "core/app_state.h"
 #include "core/context.h"
+#include "core/file_read.h"
 #include "core/path_text.h"
+#include "core/platform_files.h"
+#include "core/platform_paths.h"
 #include "datafiles/breed_names_file.h"
 #include "editor/breed_change.h"
 #include "editor/breed_slots.h"
@@ -94,7 +97,7 @@ void DeclareGame(CommandLine& line, BreedOptions& options, const std::string& us
 void DeclareNamesFolder(CommandLine& line, BreedOptions& options) {
   line.Valued("--data", "DIR",
               "the folder of the program's breed names file (breeds.txt), where the breed's name is kept; by "
-              "default the folder of this program. Without such a file no name is kept.",
+              "default the folder the window program keeps it in. Without such a file no name is kept.",
               [&options](const std::string& value, std::string& error) {
                 if (value.empty()) {
                   error = "--data needs a folder";
@@ -256,11 +259,20 @@ json FindingJson(const FileFinding& finding) {
   return out;
 }
 
+// Finishes or undoes a change of the game folder that a crash or a kill interrupted, and says what
+// it did in one line; false when some file could not be put back.
+bool RecoverInterruptedChange(const AppState& state, const std::string& who) {
+  const FileBatchRecovery recovery = RecoverFileBatch(PathFromUtf8(state.C3Dir));
+  if (recovery.Found) std::fprintf(stderr, "kavelstrum-cli: %s%s\n", who.c_str(), recovery.Message.c_str());
+  return recovery.Complete;
+}
+
 int RunReport(const BreedOptions& options) {
   AppState state;
   if (std::optional<std::string> problem = GameFolderProblem(options.game, true, state)) {
     return Fail(kExitFailed, "breed report: " + *problem);
   }
+  RecoverInterruptedChange(state, "breed report: ");
   std::string error;
   const BreedFiles files = BreedFiles::Scan(state, error);
   if (!error.empty()) return Fail(kExitFailed, "breed report: " + error);
@@ -297,36 +309,61 @@ int RunReport(const BreedOptions& options) {
   return kExitDone;
 }
 
-// Reads the breed names file of the names folder, changes it and writes it back; a folder without
-// one keeps no name. False with the reason when it could not be written.
-bool KeepNames(const BreedOptions& options, const std::filesystem::path& programFolder,
-               const std::function<void(BreedNameTable&)>& change, std::string& why) {
-  const std::filesystem::path folder = options.data ? PathFromUtf8(*options.data) : programFolder;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(folder / kBreedNamesFileName, ec)) return true;
-  AppState state;
-  HeldLog log;
-  ConsoleServices services;
-  NoLogWindow window;
-  Context context{state, log, services, window, folder};
-  if (!LoadBreedNames(context)) {
-    why = "cannot read " + Utf8FromPath(folder / kBreedNamesFileName);
-    return false;
-  }
-  change(state.BreedNames);
-  if (!SaveBreedNames(context)) {
-    why = "cannot write " + Utf8FromPath(folder / kBreedNamesFileName) + " (" + log.FirstError() + ")";
-    return false;
-  }
-  return true;
-}
+// The breed names file a change keeps the breed's name in: read and checked before the game
+// folder is touched, so that a names problem stops the change instead of following it, and written
+// back once the change was made. A folder without one keeps no name.
+class KeptNames {
+ public:
+  // A names file is a few kilobytes; a larger one is no names file of ours.
+  static constexpr uint64_t kFileLimit = uint64_t{1} << 20;
 
-int RunChange(const std::string& name, BreedOptions& options, const std::filesystem::path& programFolder) {
+  // Reads the names file of `folder`; the reason when it cannot be read or written back.
+  std::optional<std::string> Read(const std::filesystem::path& folder) {
+    folder_ = folder;
+    const std::filesystem::path file = folder / kBreedNamesFileName;
+    if (!platform::LookAt(file)) return std::nullopt;
+    present_ = true;
+    std::error_code ec;
+    if (!ReadWholeFile(file, kFileLimit, ec)) {
+      return "cannot read " + Utf8FromPath(file) + ": " + ec.message() +
+             (ec == FileTooLargeError() ? " (over " + SizeText(kFileLimit) + ")" : "");
+    }
+    Context context = MakeContext();
+    if (!LoadBreedNames(context)) return "cannot read " + Utf8FromPath(file) + " (" + log_.FirstError() + ")";
+    if (!FolderIsWritable(folder)) return "cannot write " + Utf8FromPath(file);
+    return std::nullopt;
+  }
+
+  // Changes the names and writes the file back; false with the reason when it could not be written.
+  bool Save(const std::function<void(BreedNameTable&)>& change, std::string& why) {
+    if (!present_) return true;
+    change(state_.BreedNames);
+    Context context = MakeContext();
+    if (!SaveBreedNames(context)) {
+      why = "cannot write " + Utf8FromPath(folder_ / kBreedNamesFileName) + " (" + log_.FirstError() + ")";
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  Context MakeContext() { return Context{state_, log_, services_, window_, folder_}; }
+
+  std::filesystem::path folder_;
+  bool present_ = false;
+  AppState state_;
+  HeldLog log_;
+  ConsoleServices services_;
+  NoLogWindow window_;
+};
+
+int RunChange(const std::string& name, BreedOptions& options, const std::filesystem::path& namesFolder) {
   const std::string who = "breed " + name + ": ";
   AppState state;
   if (std::optional<std::string> problem = GameFolderProblem(options.game, true, state)) {
     return Fail(kExitFailed, who + *problem);
   }
+  if (!RecoverInterruptedChange(state, who)) return kExitFailed;
   std::string error;
   const BreedFiles files = BreedFiles::Scan(state, error);
   if (!error.empty()) return Fail(kExitFailed, who + error);
@@ -355,21 +392,24 @@ int RunChange(const std::string& name, BreedOptions& options, const std::filesys
     return Fail(kExitFailed, who + "slot " + SlotText(target) + " is in use (" + list +
                                  "); --replace replaces it, nothing was written");
   }
+  KeptNames names;
+  if (std::optional<std::string> problem = names.Read(options.data ? PathFromUtf8(*options.data) : namesFolder)) {
+    return Fail(kExitFailed, who + "the breed's name cannot be kept: " + *problem + "; nothing was written");
+  }
   const FileBatchResult result = RunFileBatch(plan.Batch);
-  if (!result.Done) return Fail(kExitFailed, who + result.Error + "; nothing was changed");
+  if (!result.Done) return Fail(kExitFailed, who + result.Error + (result.Undone ? "; nothing was changed" : ""));
   for (const std::filesystem::path& file : result.Written) std::printf("wrote %s\n", Utf8FromPath(file).c_str());
   for (const std::filesystem::path& file : result.Removed) std::printf("removed %s\n", Utf8FromPath(file).c_str());
   for (const std::filesystem::path& file : result.LeftAside) {
     std::fprintf(stderr, "kavelstrum-cli: %scould not remove %s\n", who.c_str(), Utf8FromPath(file).c_str());
   }
   std::string why;
-  const bool named = KeepNames(
-      options, programFolder,
-      [&](BreedNameTable& names) {
+  const bool named = names.Save(
+      [&](BreedNameTable& table) {
         if (name == "bake") {
-          NameBakedBreed(names, target, *options.name);
+          NameBakedBreed(table, target, *options.name);
         } else {
-          CarryBreedNames(names, BreedSlot{*options.fromGenus, options.fromLetter}, options.toLetter, name == "move");
+          CarryBreedNames(table, BreedSlot{*options.fromGenus, options.fromLetter}, options.toLetter, name == "move");
         }
       },
       why);
@@ -420,7 +460,7 @@ std::string BreedSubcommandHelp(const std::string& name) {
   return line ? line->Help() : std::string();
 }
 
-int Breed(const std::vector<std::string>& args, const std::filesystem::path& programFolder) {
+int Breed(const std::vector<std::string>& args, const std::filesystem::path& namesFolder) {
   if (args.empty()) {
     std::fputs(BreedHelp().c_str(), stderr);
     return kExitUsage;
@@ -452,7 +492,7 @@ int Breed(const std::vector<std::string>& args, const std::filesystem::path& pro
     return kExitDone;
   }
   if (name == "report") return RunReport(options);
-  return RunChange(name, options, programFolder);
+  return RunChange(name, options, namesFolder);
 }
 
 }  // namespace kav::cli

@@ -11,9 +11,10 @@
 
 namespace kav::cli {
 
-// Runs "breed" on the arguments after its name; `programFolder` holds the breed names file
-// (breeds.txt) when --data names no other folder.
-int Breed(const std::vector<std::string>& args, const std::filesystem::path& programFolder);
+// Runs "breed" on the arguments after its name; `namesFolder` holds the breed names file
+// (breeds.txt) when --data names no other folder: the window program's own folder, so that both
+// programs keep a breed's name in the same file.
+int Breed(const std::vector<std::string>& args, const std::filesystem::path& namesFolder);
 
 // The help of "breed" and of each subcommand ("report", "copy", "move", "bake").
 std::string BreedHelp();

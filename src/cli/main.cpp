@@ -5,6 +5,9 @@
 // "sprites" draws every part alone into a series of bitmaps, as the sprite maker does; "genome"
 // shows what a genome file makes a creature look like at every age; "export" shows an exported
 // creature's file; "animate" writes the creature walking as an animated picture.
+#include <QDir>
+#include <QtGlobal>
+
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -22,6 +25,7 @@
 #include "cli/sprites_command.h"
 #include "core/command_line.h"
 #include "core/installed_files.h"
+#include "core/platform_paths.h"
 #include "core/version.h"
 
 namespace {
@@ -36,6 +40,17 @@ using kav::cli::kExitUsage;
 std::filesystem::path ProgramFolder(const std::string& argv0) {
   const std::filesystem::path self = kav::ThisProgramFile(argv0);
   return kav::InstalledShareFolder(self.parent_path()).value_or(self.parent_path());
+}
+
+// The folder the window program keeps its files in, the breed names among them: this program's own
+// folder when it may be written (a build, a copied folder), else the user's data folder; always
+// the latter for an installed program. Both programs thus keep a breed's name in one file, and an
+// installed program never writes into its shared files.
+std::filesystem::path WindowProgramFolder(const std::string& argv0) {
+  const std::filesystem::path self = kav::ThisProgramFile(argv0);
+  const std::filesystem::path userDir = kav::UserDataFolder(
+      qEnvironmentVariable(kav::kDataHomeVariable).toStdString(), QDir::homePath().toStdString());
+  return kav::ProgramFolderFor(self.parent_path(), userDir);
 }
 
 // The commands, what each does, and how it is run on the arguments after its name.
@@ -65,7 +80,7 @@ const std::vector<Command>& Commands() {
        }},
       {"breed", "the breed makers' workbench: report on the breed slots, copy, move or bake a breed",
        [](const std::vector<std::string>& args, const std::string& argv0) {
-         return kav::cli::Breed(args, ProgramFolder(argv0));
+         return kav::cli::Breed(args, WindowProgramFolder(argv0));
        }},
   };
   return commands;

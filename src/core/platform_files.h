@@ -162,4 +162,37 @@ class ReplacementFile {
 #endif
 };
 
+
+// An exclusive lock on a file, held by this process until the object goes or Release() is called:
+// flock on POSIX systems, LockFileEx on Windows. Locks are advisory: they keep out only other
+// programs that lock the same file, as the program's two programs do.
+class FileLock {
+ public:
+  enum class Outcome { Locked, Busy, Failed };
+  FileLock() = default;
+  // Creates the file when missing and locks it without waiting. Busy when another process holds
+  // the lock; Failed, with the reason in `error`, when the file cannot be made or locked. A lock
+  // file that its last holder removed while this one waited is not taken: the new file is.
+  static Outcome TryLock(const std::filesystem::path& file, FileLock& lock, std::error_code& error);
+  ~FileLock();
+  FileLock(FileLock&& other) noexcept;
+  FileLock& operator=(FileLock&& other) noexcept;
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+  bool IsLocked() const;
+  // Removes the lock file (while the lock is still held, so that nobody takes the removed file's
+  // lock for the place's) and lets the lock go.
+  void RemoveAndRelease();
+
+ private:
+  void Release();
+  std::filesystem::path file_;
+#ifdef _WIN32
+  void* handle_ = nullptr;
+#else
+  int fd_ = -1;
+#endif
+};
+
 }  // namespace kav::platform

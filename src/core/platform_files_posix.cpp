@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -337,6 +338,63 @@ bool ReplacementFile::Commit(std::error_code& error, bool flush) {
   if (closed != 0 || ::renameat(At(folderFd_), temp_.c_str(), At(folderFd_), target_.c_str()) != 0) return fail();
   temp_.clear();
   return true;
+}
+
+
+FileLock::Outcome FileLock::TryLock(const fs::path& file, FileLock& lock, std::error_code& error) {
+  // A holder removes the file before it lets the lock go: a lock got on a file no longer at the
+  // place is let go and the place's file taken instead.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+      error = LastError();
+      return Outcome::Failed;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int reason = errno;
+      ::close(fd);
+      if (reason == EWOULDBLOCK) return Outcome::Busy;
+      error = std::error_code(reason, std::generic_category());
+      return Outcome::Failed;
+    }
+    struct stat held {}, placed {};
+    if (::fstat(fd, &held) == 0 && ::stat(file.c_str(), &placed) == 0 && held.st_dev == placed.st_dev &&
+        held.st_ino == placed.st_ino) {
+      lock.Release();
+      lock.file_ = file;
+      lock.fd_ = fd;
+      return Outcome::Locked;
+    }
+    ::close(fd);
+  }
+  return Outcome::Busy;
+}
+
+FileLock::~FileLock() { Release(); }
+
+FileLock::FileLock(FileLock&& other) noexcept : file_(std::move(other.file_)), fd_(other.fd_) { other.fd_ = -1; }
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+  if (this != &other) {
+    Release();
+    file_ = std::move(other.file_);
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+bool FileLock::IsLocked() const { return fd_ >= 0; }
+
+void FileLock::RemoveAndRelease() {
+  if (fd_ < 0) return;
+  ::unlink(file_.c_str());
+  Release();
+}
+
+void FileLock::Release() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
 }
 
 }  // namespace kav::platform

@@ -269,6 +269,74 @@ bool ReplacementFile::Commit(std::error_code& error, bool flush) {
   return true;
 }
 
+
+FileLock::Outcome FileLock::TryLock(const fs::path& file, FileLock& lock, std::error_code& error) {
+  // A holder marks the file for deletion before it lets the lock go: a file pending deletion is
+  // not taken (nor can it be opened), the place's next file is.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    HANDLE handle = ::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      const DWORD reason = ::GetLastError();
+      if (reason == ERROR_ACCESS_DENIED && attempt + 1 < 100) {
+        ::Sleep(10);  // pending deletion: the holder is letting go
+        continue;
+      }
+      error = std::error_code(static_cast<int>(reason), std::system_category());
+      return Outcome::Failed;
+    }
+    OVERLAPPED whole{};
+    if (!::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole)) {
+      const DWORD reason = ::GetLastError();
+      ::CloseHandle(handle);
+      if (reason == ERROR_LOCK_VIOLATION || reason == ERROR_IO_PENDING) return Outcome::Busy;
+      error = std::error_code(static_cast<int>(reason), std::system_category());
+      return Outcome::Failed;
+    }
+    FILE_STANDARD_INFO info{};
+    if (::GetFileInformationByHandleEx(handle, FileStandardInfo, &info, sizeof info) && !info.DeletePending) {
+      lock.Release();
+      lock.file_ = file;
+      lock.handle_ = handle;
+      return Outcome::Locked;
+    }
+    ::CloseHandle(handle);
+  }
+  return Outcome::Busy;
+}
+
+FileLock::~FileLock() { Release(); }
+
+FileLock::FileLock(FileLock&& other) noexcept : file_(std::move(other.file_)), handle_(other.handle_) {
+  other.handle_ = nullptr;
+}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+  if (this != &other) {
+    Release();
+    file_ = std::move(other.file_);
+    handle_ = other.handle_;
+    other.handle_ = nullptr;
+  }
+  return *this;
+}
+
+bool FileLock::IsLocked() const { return handle_ != nullptr; }
+
+void FileLock::RemoveAndRelease() {
+  if (!handle_) return;
+  FILE_DISPOSITION_INFO dispose{};
+  dispose.DeleteFile = TRUE;
+  ::SetFileInformationByHandle(AsHandle(handle_), FileDispositionInfo, &dispose, sizeof dispose);
+  Release();
+}
+
+void FileLock::Release() {
+  if (handle_) ::CloseHandle(AsHandle(handle_));
+  handle_ = nullptr;
+}
+
 }  // namespace kav::platform
 
 #endif  // _WIN32

@@ -141,6 +141,8 @@ BreedChangePlan PlanBreedCopy(const BreedFiles& files, const BreedSlot& from, in
     for (const std::string& name : attachments) plan.Batch.TakeAway.push_back(files.BodyDataFolder() / PathFromUtf8(name));
   }
   if (!plan.Overwritten.empty() && !replace) plan.Batch = FileBatch{};
+  // The change's lock and journal live in the game folder, where both programs look for them.
+  plan.Batch.JournalFolder = files.GameFolder();
   return plan;
 }
 
@@ -296,6 +298,8 @@ BreedChangePlan PlanBreedBake(const BreedFiles& files, const PartSettingsTableTy
     }
   }
   if (!plan.Overwritten.empty() && !replace) plan.Batch = FileBatch{};
+  // The change's lock and journal live in the game folder, where both programs look for them.
+  plan.Batch.JournalFolder = files.GameFolder();
   return plan;
 }
 

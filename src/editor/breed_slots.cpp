@@ -126,6 +126,7 @@ BreedFiles BreedFiles::Scan(const AppState& state, std::string& error) {
   error.clear();
   const std::optional<fs::path> images = ResolvePath(PathFromUtf8(state.C3Dir + state.ImagesSubdir));
   const std::optional<fs::path> bodyData = ResolvePath(PathFromUtf8(state.C3Dir + state.BodyDataSubdir));
+  files.game_ = PathFromUtf8(state.C3Dir);
   files.images_ = images.value_or(PathFromUtf8(state.C3Dir + state.ImagesSubdir));
   files.bodyData_ = bodyData.value_or(PathFromUtf8(state.C3Dir + state.BodyDataSubdir));
   Fill(files.sprites_, files.images_, ".c16", error);

@@ -65,6 +65,8 @@ class BreedFiles {
   // folder could not be listed (the report is then empty).
   static BreedFiles Scan(const AppState& state, std::string& error);
 
+  // The game folder itself (state.C3Dir).
+  const std::filesystem::path& GameFolder() const { return game_; }
   const std::filesystem::path& ImagesFolder() const { return images_; }
   const std::filesystem::path& BodyDataFolder() const { return bodyData_; }
   // Empty when the game folder has no Genetics folder.
@@ -93,7 +95,7 @@ class BreedFiles {
   static void Fill(Listing& listing, const std::filesystem::path& folder, std::string_view extension,
                    std::string& error);
   static std::vector<std::string> OfSlot(const Listing& listing, const BreedSlot& slot);
-  std::filesystem::path images_, bodyData_, genetics_;
+  std::filesystem::path game_, images_, bodyData_, genetics_;
   Listing sprites_, attachments_;
   std::vector<std::string> genomes_;
 };

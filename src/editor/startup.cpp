@@ -1,6 +1,8 @@
 #include "editor/startup.h"
 
+#include "core/file_batch.h"
 #include "core/numbers.h"
+#include "core/path_text.h"
 #include "core/platform_paths.h"
 #include "core/version.h"
 #include "datafiles/breed_names_file.h"
@@ -137,6 +139,9 @@ void Startup::Load() {
   FillATTIndex(state_.ATTIndex, -1);
   progress.Advance(1);
 
+  // A change of the game folder that a crash or a kill interrupted is finished or undone before
+  // any of its files is read.
+  RecoverInterruptedChange();
   DetectBreeds(progress);
   LoadAttachments(progress);
 
@@ -147,6 +152,11 @@ void Startup::Load() {
   log_.dLog(0, "Init done");
   state_.InitDone = true;
   state_.FirstLoadDone = true;
+}
+
+void Startup::RecoverInterruptedChange() {
+  const FileBatchRecovery recovery = RecoverFileBatch(PathFromUtf8(state_.C3Dir));
+  if (recovery.Found) log_.dLog(recovery.Complete ? 2 : 1, "Load: " + recovery.Message);
 }
 
 Context Startup::MakeContext() { return Context{state_, log_, services_, host_, options_.programFolder}; }

@@ -109,6 +109,9 @@ class Startup {
   const BitTable& Bits() const { return bitTable_; }
 
  private:
+  // Finishes or undoes a change of the game folder that a crash interrupted (core/file_batch.h),
+  // saying so in the log.
+  void RecoverInterruptedChange();
   // Breed detection, then the attachment tables from their cache or from every attachment file.
   void DetectBreeds(ProgressBar& progress);
   void LoadAttachments(ProgressBar& progress);

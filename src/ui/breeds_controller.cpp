@@ -231,7 +231,7 @@ bool BreedsController::CopyChosen() {
   LogBatchResult(log_, result);
   if (!result.Done) {
     log_.dLog(1, "Breeds: " + result.Error);
-    ShowStatus(Text(result.Error) + ". Nothing was changed.");
+    ShowStatus(Text(result.Error) + (result.Undone ? ". Nothing was changed." : "."));
     return false;
   }
   CarryBreedNames(state_.BreedNames, from, to, move);
@@ -287,7 +287,7 @@ bool BreedsController::BakeCreature() {
   LogBatchResult(log_, result);
   if (!result.Done) {
     log_.dLog(1, "Breeds: " + result.Error);
-    ShowStatus(Text(result.Error) + ". Nothing was changed.");
+    ShowStatus(Text(result.Error) + (result.Undone ? ". Nothing was changed." : "."));
     return false;
   }
   NameBakedBreed(state_.BreedNames, to, name.toStdString());

@@ -2,15 +2,18 @@
 // "bake" writing a copy of it, a used slot refused without --replace, wrong command lines writing
 // nothing, and failures in the middle of a change leaving the game folder as it was.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "cli_run.h"
+#include "core/file_batch.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -175,6 +178,84 @@ TEST(CliBreedTest, AFailureInTheMiddleLeavesTheGameFolderAsItWas) {
       << run.err;
   EXPECT_EQ(Tree(closed), before) << "the sprite files written in Images are gone again";
   fs::permissions(closed / "Body Data", fs::perms::owner_all);
+}
+
+}  // namespace
+
+namespace {
+
+// A names file that cannot be used stops the change before the game folder is touched: a folder
+// in its place, a file far larger than any names file, and a damaged one (a letter index of 30).
+TEST(CliBreedTest, ANamesFileThatCannotBeUsedStopsTheChangeBeforeAnythingIsWritten) {
+  struct Case {
+    const char* name;
+    std::function<void(TempDir& dir)> make;
+    const char* error;
+  };
+  const std::vector<Case> cases = {
+      {"a folder", [](TempDir& dir) { dir.MakeDir("data/breeds.txt"); }, "not a file"},
+      {"too large", [](TempDir& dir) { dir.WriteFile("data/breeds.txt", std::string(2u << 20, ' ')); },
+       "File too large (over 1 MiB)"},
+      {"damaged", [](TempDir& dir) { dir.WriteFile("data/breeds.txt", "0,30,\"Nowhere\"\r\n"); },
+       "Subscript out of range"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path game = GameCopy(dir);
+    const fs::path names = dir.MakeDir("data");
+    c.make(dir);
+    const auto gameBefore = Tree(game), namesBefore = Tree(names);
+    const CliRun run = kavtest::RunCliIn(
+        dir, {"breed", "copy", "--game", game.string(), "--from", "norn:B", "--to", "q", "--data", names.string()});
+    EXPECT_EQ(run.status, 1) << c.name;
+    EXPECT_NE(run.err.find("breed copy: the breed's name cannot be kept: "), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_NE(run.err.find(c.error), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_NE(run.err.find("; nothing was written"), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_EQ(run.out, "") << c.name;
+    EXPECT_EQ(Tree(game), gameBefore) << c.name << ": the game folder is as it was";
+    EXPECT_EQ(Tree(names), namesBefore) << c.name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A change of the game folder killed half-way (its first new file placed, the second not) is undone
+// by the next breed command, which says so in one line before its own work.
+TEST(CliBreedTest, TheNextCommandUndoesAChangeAKillInterrupted) {
+  TempDir dir;
+  const fs::path game = GameCopy(dir);
+  const auto before = Tree(game);
+  kav::FileBatch batch;
+  for (const char* name : {"a04q.c16", "b04q.c16"}) {
+    const std::string bytes = ReadWholeFile(game / "Images" / (std::string(1, name[0]) + "04a.c16"));
+    batch.Writes.push_back(kav::BatchFile{game / "Images", name, [bytes](std::string& out, std::string&) {
+                                            out = bytes;
+                                            return true;
+                                          }});
+  }
+  batch.JournalFolder = game;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Steps: the journal, two new files, the journal again, the first new file placed, the second.
+    kav::RunFileBatch(batch, kav::FileSync::None, [](size_t step) {
+      if (step == 5) _exit(0);
+      return true;
+    });
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(fs::exists(game / "Images" / "a04q.c16")) << "the kill left the change half-done";
+
+  const CliRun run = kavtest::RunCliIn(dir, {"breed", "report", "--game", game.string(), "--slot", "Q"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "kavelstrum-cli: breed report: undid a change of " + game.string() +
+                         " that was interrupted (2 new files planned): its files are as they were before it\n");
+  EXPECT_EQ(Tree(game), before) << "nothing of the change and no hidden file is left";
 }
 
 }  // namespace

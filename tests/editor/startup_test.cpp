@@ -5,7 +5,12 @@
 #include <algorithm>
 #include <deque>
 #include <fstream>
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
+#include "core/file_batch.h"
 #include "core/path_text.h"
 #include "support/att_fixtures.h"
 #include "support/fakes.h"
@@ -577,6 +582,48 @@ TEST_F(StartupTest, SaveAllGoesOnAfterAWriterFails) {
   EXPECT_NE(kavtest::ReadWholeFile(programFolder.path() / "ZOrder.txt").find("\r\n3,0,16\r\n"), std::string::npos)
       << "the drawing order before it too";
 }
+
+#ifndef _WIN32
+// A breed change a kill interrupted (its first new file placed, its second not) is undone by the
+// next start before the breeds are searched: the half-made breed Q is not listed, the log says
+// what was done, and no hidden file is left.
+TEST_F(StartupTest, AChangeAKillInterruptedIsUndoneBeforeTheBreedsAreSearched) {
+  FileBatch batch;
+  const std::string head = kavtest::ReadWholeFile(game.path() / "Images" / "a04a.c16");
+  for (const char* name : {"a04q.c16", "a44q.c16"}) {
+    batch.Writes.push_back(BatchFile{game.path() / "Images", name, [head](std::string& out, std::string&) {
+                                       out = head;
+                                       return true;
+                                     }});
+  }
+  batch.JournalFolder = game.path();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    RunFileBatch(batch, FileSync::None, [](size_t step) {
+      if (step == 5) _exit(0);  // the journal, two files, the journal, the first placed
+      return true;
+    });
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(std::filesystem::exists(game.path() / "Images" / "a04q.c16"));
+
+  store.SaveSetting("Config", "C3Dir", good);
+  Make().Load();
+  ASSERT_TRUE(state.InitDone);
+  EXPECT_TRUE(log.Contains(2, "Load: undid a change of " + good + " that was interrupted (2 new files planned): its "
+                              "files are as they were before it"));
+  EXPECT_LT(host.Position("log Load: undid a change of " + good +
+                          " that was interrupted (2 new files planned): its files are as they were before it"),
+            host.Position("log Searching for breeds"));
+  for (const BreedListEntry& entry : state.BreedList) EXPECT_NE(entry.Tag.front(), 'Q') << entry.Text;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(game.path())) {
+    EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+  }
+}
+#endif
 
 TEST(ResetToDefaultsTest, OnlyTheCheckedGroupsReturnToTheirDefaults) {
   PartSettings record;

@@ -145,6 +145,26 @@ TEST_F(InstalledTreeTest, TheConsoleComposesTheInstalledSampleWithTheInstalledTo
   EXPECT_EQ(ReadWholeFile(dir.path() / "installed.png"), ReadWholeFile(dir.path() / "built.png"));
 }
 
+// A breed change of the installed console program keeps the breed's name where the installed window
+// program keeps its names, in the user's data folder, and writes nothing into the installed tree.
+TEST_F(InstalledTreeTest, TheConsolesBreedChangesKeepTheNameInTheUsersFolder) {
+  TempDir home;
+  const fs::path game = home.path() / "game";
+  fs::copy(Share() / kSampleGameFolderName, game, fs::copy_options::recursive);
+  const std::set<std::string> installedBefore = FilesBelow(Usr());
+  const std::string sharedNames = ReadWholeFile(Share() / "breeds.txt");
+  const ProgramRun run =
+      RunProgramIn(home, (Usr() / "bin/kavelstrum-cli").string(),
+                   {"breed", "copy", "--game", game.string(), "--from", "norn:B", "--to", "q"},
+                   {"-u XDG_DATA_HOME", "HOME=" + home.str()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fs::is_regular_file(game / "Images" / "a04q.c16"));
+  const fs::path userNames = home.path() / ".local/share/Kavelstrum/breeds.txt";
+  EXPECT_NE(ReadWholeFile(userNames).find("0,16,\"Ember norn\""), std::string::npos) << "the name follows the breed";
+  EXPECT_EQ(ReadWholeFile(Share() / "breeds.txt"), sharedNames);
+  EXPECT_EQ(FilesBelow(Usr()), installedBefore) << "nothing is written into the installed tree";
+}
+
 // The window program started from the installed tree with a fresh home, on the offscreen platform;
 // ended once its log says the load is done, or after a minute.
 TEST_F(InstalledTreeTest, TheWindowProgramStartsOnTheSampleWithTheToolFilesInTheUsersFolder) {
