@@ -278,7 +278,7 @@ int RunReport(const BreedOptions& options) {
   if (!error.empty()) return Fail(kExitFailed, "breed report: " + error);
   const BreedReport report = MakeBreedReport(files, ReportFilter{options.genus, options.slot});
   if (options.json) {
-    json slots = json::array();
+    json slotList = json::array();
     for (const SlotReport& slot : report.Slots) {
       json findings = json::array();
       for (const SlotFinding& f : slot.Findings) {
@@ -288,7 +288,7 @@ int RunReport(const BreedOptions& options) {
                             {"sprite", FindingJson(f.Sprite)},
                             {"attachment", FindingJson(f.Attachment)}});
       }
-      slots.push_back({{"genus", std::string(GenusName(slot.Slot.Genus))},
+      slotList.push_back({{"genus", std::string(SlotGenusName(slot.Slot.Genus))},
                        {"slot", LetterText(slot.Slot.Letter)},
                        {"summary", SlotSummaryText(slot)},
                        {"fallBacks", slot.FallBacks},
@@ -299,9 +299,9 @@ int RunReport(const BreedOptions& options) {
     for (int genus = 0; genus < kSlotGenera; ++genus) {
       std::string letters;
       for (int letter : report.FreeSlots[static_cast<size_t>(genus)]) letters += LetterText(letter);
-      free[std::string(GenusName(genus))] = letters;
+      free[std::string(SlotGenusName(genus))] = letters;
     }
-    const json document = {{"game", options.game}, {"slots", std::move(slots)}, {"freeSlots", std::move(free)}};
+    const json document = {{"game", options.game}, {"slots", std::move(slotList)}, {"freeSlots", std::move(free)}};
     std::printf("%s\n", document.dump(2, ' ', false, json::error_handler_t::replace).c_str());
     return kExitDone;
   }

@@ -1,5 +1,7 @@
 #include "core/file_lookup.h"
 
+#include <cctype>
+
 #include "core/platform_files.h"
 #include "core/path_text.h"
 
@@ -49,6 +51,13 @@ bool Glob(std::string_view pattern, std::string_view name) {
 }
 
 }  // namespace
+
+char LowerLetter(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerLetter(x) == LowerLetter(y); });
+}
 
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
   if (Glob(pattern, name)) return true;

@@ -17,6 +17,11 @@
 
 namespace kav {
 
+// A letter in lower case (ASCII), and whether two names are equal without regard to case (ASCII),
+// as the game's files are looked up.
+char LowerLetter(char c);
+bool SameLetters(std::string_view a, std::string_view b);
+
 // Case-insensitive (ASCII) wildcard match of a whole name: `?` is exactly one character,
 // `*` any run of characters (also none). As on Windows, a pattern ending in ".*" also matches
 // a name without a dot ("readme.*" matches "README", "*.*" matches every name).

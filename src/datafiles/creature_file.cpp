@@ -67,7 +67,7 @@ size_t CharactersEnd(const std::string& text, size_t count) {
 // A text of the file as a message quotes it: in double quotes, escaped as JSON escapes it (a line
 // break as \n, U+0000 as \u0000, bytes that are no UTF-8 replaced), and cut after a few dozen
 // characters, so that the message stays one short line.
-std::string Quoted(const std::string& text) {
+std::string QuotedShort(const std::string& text) {
   const size_t end = CharactersEnd(text, kQuotedCharacters);
   const std::string quoted = json(text.substr(0, end)).dump(-1, ' ', false, json::error_handler_t::replace);
   return end < text.size() ? quoted + "\u2026" : quoted;
@@ -76,7 +76,7 @@ std::string Quoted(const std::string& text) {
 // A value of the file as a message shows it: a text quoted, anything else as JSON writes it, cut
 // like a text.
 std::string Shown(const json& value) {
-  if (value.is_string()) return Quoted(value.get<std::string>());
+  if (value.is_string()) return QuotedShort(value.get<std::string>());
   const std::string dumped = value.dump(-1, ' ', false, json::error_handler_t::replace);
   const size_t end = CharactersEnd(dumped, kQuotedCharacters);
   return end < dumped.size() ? dumped.substr(0, end) + "\u2026" : dumped;
@@ -176,7 +176,7 @@ PartSettings PartFromJson(const json& object, const std::string& where) {
   PartSettings record;
   const std::string breed = TextField(object, "breed", where);
   if (breed.size() != 1 || breed[0] < 'A' || breed[0] > 'Z') {
-    throw Refusal{"Out of range: " + where + "breed is " + Quoted(breed) + " (one letter A to Z)"};
+    throw Refusal{"Out of range: " + where + "breed is " + QuotedShort(breed) + " (one letter A to Z)"};
   }
   record.Breed = breed;
   record.SpeciesGender = IntegerField(object, "speciesGender", where, 0, kLastDigit);
@@ -223,8 +223,8 @@ Creature CreatureFromDocument(const json& document, const BodyPartTable& bodyPar
     for (int k = 0; k < kCreatureParts; ++k) {
       if (bodyParts[k].Name == name) index = k;
     }
-    if (index < 0) throw Refusal{"Out of range: " + where + "part " + Quoted(name) + " is no body part"};
-    if (seen[index]) throw Refusal{"Out of range: " + where + "part " + Quoted(name) + " is given twice"};
+    if (index < 0) throw Refusal{"Out of range: " + where + "part " + QuotedShort(name) + " is no body part"};
+    if (seen[index]) throw Refusal{"Out of range: " + where + "part " + QuotedShort(name) + " is given twice"};
     seen[index] = true;
     creature.Parts[index] = PartFromJson(parts[i], where);
   }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "core/file_lookup.h"
 #include "core/file_read.h"
 #include "core/path_text.h"
 #include "datafiles/breed_names_file.h"
@@ -23,11 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
-bool SameLetters(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
-}
 
 // A breed file's name for another slot: the slot letter (and the digit, when given) replaced, the
 // letter in the case the source wrote its own.
@@ -257,7 +253,7 @@ BreedChangePlan PlanBreedBake(const BreedFiles& files, const PartSettingsTableTy
       plan.Refusal = bodyParts[part].Name + " has no breed of the game";
       return plan;
     }
-    const int letter = Lower(record.Breed[0]) - 'a';
+    const int letter = LowerLetter(record.Breed[0]) - 'a';
     const int genus = record.SpeciesGender % 4;
     if (letter < 0 || letter >= kSlotLetters) {
       plan.Refusal = bodyParts[part].Name + " has no breed of the game";

@@ -20,15 +20,10 @@ namespace {
 
 constexpr std::array<std::string_view, kSlotGenera> kGenusNames = {"norn", "grendel", "ettin", "geat"};
 
-char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
-bool SameLetters(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
-}
 
 std::string LowerName(int32_t filePart, int digit, int stage, int letter, std::string_view extension) {
   std::string name = SpriteBaseName(filePart, stage, letter, digit) + std::string(extension);
-  for (char& c : name) c = Lower(c);
+  for (char& c : name) c = LowerLetter(c);
   return name;
 }
 
@@ -38,7 +33,7 @@ std::string Plural(int n, const std::string& one, const std::string& many) {
 
 }  // namespace
 
-std::string_view GenusName(int genus) {
+std::string_view SlotGenusName(int genus) {
   return genus >= 0 && genus < kSlotGenera ? kGenusNames[static_cast<size_t>(genus)] : std::string_view("genus");
 }
 
@@ -72,12 +67,12 @@ std::string PartNameOfFilePart(int32_t filePart) {
 }
 
 std::string SlotText(const BreedSlot& slot) {
-  return std::string(GenusName(slot.Genus)) + " " + static_cast<char>('A' + slot.Letter);
+  return std::string(SlotGenusName(slot.Genus)) + " " + static_cast<char>('A' + slot.Letter);
 }
 
 std::optional<BreedFileName> ParseBreedFileName(std::string_view name, std::string_view extension) {
   if (name.size() != 4 + extension.size() || !SameLetters(name.substr(4), extension)) return std::nullopt;
-  const char part = Lower(name[0]), digit = name[1], stage = name[2], letter = Lower(name[3]);
+  const char part = LowerLetter(name[0]), digit = name[1], stage = name[2], letter = LowerLetter(name[3]);
   if (part < 'a' || part > 'q' || digit < '0' || digit > '7' || stage < '0' || stage > '9' || letter < 'a' ||
       letter > 'z')
     return std::nullopt;
@@ -170,7 +165,7 @@ std::vector<std::string> BreedFiles::OfSlot(const Listing& listing, const BreedS
   std::vector<std::string> names;
   for (const std::string& name : listing.names) {
     const int digit = name[1] - '0';
-    if (Lower(name[3]) - 'a' == slot.Letter && digit % 4 == slot.Genus) names.push_back(name);
+    if (LowerLetter(name[3]) - 'a' == slot.Letter && digit % 4 == slot.Genus) names.push_back(name);
   }
   return names;
 }
@@ -182,7 +177,7 @@ std::vector<fs::path> BreedFiles::SlotObstacles(const BreedSlot& slot) const {
   std::vector<fs::path> paths;
   auto add = [&](const std::vector<std::string>& names, const fs::path& folder) {
     for (const std::string& name : names) {
-      if (Lower(name[3]) - 'a' == slot.Letter && (name[1] - '0') % 4 == slot.Genus) paths.push_back(folder / PathFromUtf8(name));
+      if (LowerLetter(name[3]) - 'a' == slot.Letter && (name[1] - '0') % 4 == slot.Genus) paths.push_back(folder / PathFromUtf8(name));
     }
   };
   add(sprites_.obstacles, images_);
@@ -397,7 +392,7 @@ std::vector<std::string> BreedReportLines(const BreedReport& report, const Breed
   for (int genus = 0; genus < kSlotGenera; ++genus) {
     std::string letters;
     for (int letter : report.FreeSlots[static_cast<size_t>(genus)]) letters += static_cast<char>('A' + letter);
-    lines.push_back("Free " + std::string(GenusName(genus)) + " slots: " + (letters.empty() ? "none" : letters));
+    lines.push_back("Free " + std::string(SlotGenusName(genus)) + " slots: " + (letters.empty() ? "none" : letters));
   }
   return lines;
 }

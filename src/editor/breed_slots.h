@@ -29,7 +29,7 @@ inline constexpr int kBreedFileParts = 17;  // part letters a..q
 inline constexpr int kStageDigits = 10;     // stage digits of file names 0..9 (the game uses 0..6)
 
 // "norn", "grendel", "ettin", "geat".
-std::string_view GenusName(int genus);
+std::string_view SlotGenusName(int genus);
 // The genus of a name ("Norn", "geat"), without regard to case; nothing for any other text.
 std::optional<int> GenusByName(std::string_view name);
 // The images a part's sprite file holds in the game: the head 192 (16 poses, 6 expressions, eyes

@@ -16,8 +16,6 @@ namespace kav {
 
 namespace {
 
-constexpr size_t kHeaderSize = 6;
-constexpr size_t kRecordFixedSize = 8;
 
 uint16_t U16(std::span<const uint8_t> b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
 
@@ -35,11 +33,11 @@ void LogError(LogSink& log, ErrorCode code, const std::string& path, const std::
 // Reads one index record at `pos` into `entry`, advancing `pos`. The error when the file ends
 // inside the record, or when the image is larger than any picture the program makes.
 std::optional<ErrorCode> ReadRecord(std::span<const uint8_t> bytes, size_t& pos, SpriteIndexEntry& entry) {
-  if (bytes.size() - pos < kRecordFixedSize) return ErrorCode::InputPastEndOfFile;
+  if (bytes.size() - pos < kC16RecordFixedSize) return ErrorCode::InputPastEndOfFile;
   entry.DataOffset = static_cast<int32_t>(U32(bytes, pos));
   entry.Width = static_cast<int16_t>(U16(bytes, pos + 4));
   entry.Height = static_cast<int16_t>(U16(bytes, pos + 6));
-  pos += kRecordFixedSize;
+  pos += kC16RecordFixedSize;
   if (!PictureWithinLimit(entry.Width, entry.Height)) return ErrorCode::OutOfMemory;
   if (entry.Height > 1) {
     // The row table is sized by the bytes that are really there before anything is allocated.
@@ -61,7 +59,7 @@ std::string UpperHex(uint16_t value) {
 
 void ReadImageFromBytes(std::span<const uint8_t> bytes, const std::string& path, SpriteHeader& header,
                         SpriteIndex& index, LogSink& log) {
-  if (bytes.size() < kHeaderSize) {
+  if (bytes.size() < kC16HeaderSize) {
     LogError(log, ErrorCode::InputPastEndOfFile, path);
     return;
   }
@@ -73,7 +71,7 @@ void ReadImageFromBytes(std::span<const uint8_t> bytes, const std::string& path,
   }
 
   index.assign(static_cast<size_t>(header.ImageCount), SpriteIndexEntry{});
-  size_t pos = kHeaderSize;
+  size_t pos = kC16HeaderSize;
   for (SpriteIndexEntry& slot : index) {
     SpriteIndexEntry entry;
     if (std::optional<ErrorCode> fault = ReadRecord(bytes, pos, entry)) {
@@ -125,8 +123,8 @@ int32_t ReadImageCount(const std::string& path) {
   std::optional<std::filesystem::path> file = ResolvePath(PathFromUtf8(path));
   ErrorCode error = ErrorCode::PathFileAccessError;
   std::optional<FileBytes> read;
-  if (file) read = ReadFileBytes(*file, 0, kHeaderSize, error);
-  if (!read || read->Bytes.size() < kHeaderSize) return 0;
+  if (file) read = ReadFileBytes(*file, 0, kC16HeaderSize, error);
+  if (!read || read->Bytes.size() < kC16HeaderSize) return 0;
   return std::max<int32_t>(static_cast<int16_t>(U16(read->Bytes, 4)), 0);
 }
 

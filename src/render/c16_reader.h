@@ -8,6 +8,7 @@
 // the run data of every image, and a closing 16-bit zero.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -30,6 +31,17 @@ struct SpriteIndexEntry {
 };
 
 using SpriteIndex = std::vector<SpriteIndexEntry>;
+
+// The file's header (flag word and image count) and the fixed part of an index record (offset of
+// row 0, width, height), in bytes.
+inline constexpr size_t kC16HeaderSize = 6;
+inline constexpr size_t kC16RecordFixedSize = 8;
+
+// The most bytes the runs of a sensibly written image take: per row at most one tag and one value
+// per pixel plus the row's closing tag.
+inline uint64_t UsualRunBytes(const SpriteIndexEntry& entry) {
+  return static_cast<uint64_t>(entry.Height) * (4u * static_cast<uint64_t>(entry.Width) + 2u) + 2u;
+}
 
 // Reads the header and index of the sprite file at `path` (found without regard to case).
 // A missing file logs "InitGraph: <path> not found" at level 4 and changes nothing. A file

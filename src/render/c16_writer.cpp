@@ -1,4 +1,5 @@
 #include "render/c16_writer.h"
+#include "render/c16_reader.h"
 
 #include <algorithm>
 #include <limits>
@@ -10,8 +11,6 @@ namespace kav {
 
 namespace {
 
-constexpr size_t kHeaderSize = 6;
-constexpr size_t kRecordFixedSize = 8;
 constexpr int32_t kMaxSide = std::numeric_limits<int16_t>::max();
 constexpr size_t kMaxImages = static_cast<size_t>(std::numeric_limits<int16_t>::max());
 constexpr size_t kMaxOffset = static_cast<size_t>(std::numeric_limits<int32_t>::max());
@@ -37,7 +36,7 @@ class ByteWriter {
 };
 
 size_t RecordSize(const C16ImageRuns& image) {
-  return kRecordFixedSize + (image.Height > 1 ? 4 * static_cast<size_t>(image.Height - 1) : 0);
+  return kC16RecordFixedSize + (image.Height > 1 ? 4 * static_cast<size_t>(image.Height - 1) : 0);
 }
 
 size_t RunBytes(const C16ImageRuns& image) {
@@ -96,7 +95,7 @@ std::optional<C16ImageRuns> EncodeC16Image(const C16Grid& grid) {
 
 C16FileLayout LayoutC16File(std::span<const C16ImageRuns> images) {
   C16FileLayout layout;
-  size_t pos = kHeaderSize;
+  size_t pos = kC16HeaderSize;
   for (const C16ImageRuns& image : images) {
     layout.RecordOffsets.push_back(pos);
     pos += RecordSize(image);

@@ -19,7 +19,7 @@ namespace kav {
 
 namespace {
 
-constexpr int64_t kMaxCoordinate = std::numeric_limits<int32_t>::max();
+constexpr int64_t kMaxCachedCoordinate = std::numeric_limits<int32_t>::max();
 
 uint32_t Word(std::span<const uint8_t> bytes, size_t at) {
   return static_cast<uint32_t>(bytes[at]) | (static_cast<uint32_t>(bytes[at + 1]) << 8);
@@ -27,12 +27,6 @@ uint32_t Word(std::span<const uint8_t> bytes, size_t at) {
 
 // The tag as the run list keeps it: the 16-bit word widened with its sign.
 int32_t TagElement(uint32_t tag) { return static_cast<int16_t>(static_cast<uint16_t>(tag)); }
-
-// The most bytes the runs of a sensibly written image take: per row at most one tag and one value
-// per pixel plus the row's closing tag.
-uint64_t UsualSpan(const SpriteIndexEntry& entry) {
-  return static_cast<uint64_t>(entry.Height) * (4u * static_cast<uint64_t>(entry.Width) + 2u) + 2u;
-}
 
 // One run of an image as the scan hands it on: the run's tag, where its colour values start in the
 // bytes, and how many of its pixels lie inside the image (for a colour run; the pixels past the
@@ -157,7 +151,7 @@ void PreloadImage(const std::string& path, const SpriteHeader& header, const Spr
   // of the file follows.
   const uint64_t offset = static_cast<uint64_t>(entry.DataOffset);
   ErrorCode error = ErrorCode::PathFileAccessError;
-  std::optional<FileBytes> read = ReadFileBytes(*file, offset, UsualSpan(entry), error);
+  std::optional<FileBytes> read = ReadFileBytes(*file, offset, UsualRunBytes(entry), error);
   if (!read) {
     LogPreloadError(log, error);
     return;
@@ -191,16 +185,16 @@ void DrawImage(PixelTarget& target, int32_t x, int32_t y, const CachedImage& rec
   if (width > 0 && height > 0 && runs.size() > 1) {
     // Positions inside the image fit 32 bits; on the canvas they do unless the image reaches past
     // the end of the coordinate range, where the pixels beyond it are dropped.
-    const bool fits = int64_t{x} + width - 1 <= kMaxCoordinate && int64_t{y} + height - 1 <= kMaxCoordinate;
+    const bool fits = int64_t{x} + width - 1 <= kMaxCachedCoordinate && int64_t{y} + height - 1 <= kMaxCachedCoordinate;
     auto put = [&](int32_t column, int32_t row, const uint32_t* colours, int32_t count) {
       if (fits) {
         target.SetPixels(x + column, y + row, colours, count);
         return;
       }
       const int64_t px = int64_t{x} + column, py = int64_t{y} + row;
-      if (py > kMaxCoordinate || px > kMaxCoordinate) return;
+      if (py > kMaxCachedCoordinate || px > kMaxCachedCoordinate) return;
       target.SetPixels(static_cast<int32_t>(px), static_cast<int32_t>(py), colours,
-                       static_cast<int32_t>(std::min<int64_t>(count, kMaxCoordinate - px + 1)));
+                       static_cast<int32_t>(std::min<int64_t>(count, kMaxCachedCoordinate - px + 1)));
     };
 
     const int32_t* element = runs.data();

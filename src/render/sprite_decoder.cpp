@@ -51,12 +51,6 @@ class DrawSink : public RunSink {
   bool overflow_ = false;
 };
 
-// The most bytes the runs of a sensibly written image take: per row at most one tag and one
-// value per pixel plus the row's closing tag.
-uint64_t UsualSpan(const SpriteIndexEntry& entry) {
-  return static_cast<uint64_t>(entry.Height) * (4u * static_cast<uint64_t>(entry.Width) + 2u) + 2u;
-}
-
 void LogError(LogSink& log, ErrorCode code) { log.dLog(1, ErrorMessage("ShowImageFromDisk", code, false)); }
 
 // Whether the entry describes something to decode; an entry that cannot be decoded is logged.
@@ -194,7 +188,7 @@ void ShowImageFromDisk(const std::string& path, const SpriteHeader& header, cons
   // empty tags), the rest of the file follows and the image is decoded again.
   const uint64_t offset = static_cast<uint64_t>(entry.DataOffset);
   ErrorCode error = ErrorCode::PathFileAccessError;
-  std::optional<FileBytes> read = ReadFileBytes(*file, offset, UsualSpan(entry), error);
+  std::optional<FileBytes> read = ReadFileBytes(*file, offset, UsualRunBytes(entry), error);
   if (!read) {
     LogError(log, error);
     return;

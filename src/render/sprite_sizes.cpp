@@ -1,4 +1,5 @@
 #include "render/sprite_sizes.h"
+#include "render/c16_reader.h"
 
 #include <algorithm>
 
@@ -10,8 +11,6 @@ namespace kav {
 
 namespace {
 
-constexpr size_t kHeaderSize = 6;
-constexpr size_t kRecordFixedSize = 8;
 // The first stretch read: the index of a real head file (192 images) fits.
 constexpr uint64_t kFirstStretch = 64 * 1024;
 
@@ -37,8 +36,8 @@ SpriteSizes SpriteSizesFromBytes(std::span<const uint8_t> head, uint64_t fileSiz
     }
     sizes.Damage = "the file ends inside its " + where;
   };
-  if (head.size() < kHeaderSize) {
-    shortOf(kHeaderSize, "header");
+  if (head.size() < kC16HeaderSize) {
+    shortOf(kC16HeaderSize, "header");
     return sizes;
   }
   sizes.Flags = U32(head, 0);
@@ -49,15 +48,15 @@ SpriteSizes SpriteSizesFromBytes(std::span<const uint8_t> head, uint64_t fileSiz
     return sizes;
   }
   sizes.Images.reserve(static_cast<size_t>(count));
-  size_t pos = kHeaderSize;
+  size_t pos = kC16HeaderSize;
   for (int32_t image = 0; image < count; ++image) {
-    if (head.size() - pos < kRecordFixedSize) {
-      shortOf(uint64_t{pos} + kRecordFixedSize, "index (image " + std::to_string(image) + ")");
+    if (head.size() - pos < kC16RecordFixedSize) {
+      shortOf(uint64_t{pos} + kC16RecordFixedSize, "index (image " + std::to_string(image) + ")");
       return sizes;
     }
     const int32_t data = static_cast<int32_t>(U32(head, pos));
     const SpriteImageSize size{static_cast<int16_t>(U16(head, pos + 4)), static_cast<int16_t>(U16(head, pos + 6))};
-    pos += kRecordFixedSize;
+    pos += kC16RecordFixedSize;
     if (!PictureWithinLimit(size.Width, size.Height)) {
       sizes.Damage = "image " + std::to_string(image) + " (" + std::to_string(size.Width) + " x " +
                      std::to_string(size.Height) + ") is larger than any picture";

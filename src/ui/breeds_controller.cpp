@@ -1,4 +1,5 @@
 #include "ui/breeds_controller.h"
+#include "ui/qt_text.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -25,7 +26,6 @@ namespace kav {
 
 namespace {
 
-QString Text(const std::string& text) { return QString::fromStdString(text); }
 QString Letter(int letter) { return QString(QChar('A' + letter)); }
 
 // The first files of a list and how many more, for a question; the whole list for its details.
@@ -77,8 +77,8 @@ frmBreeds& BreedsController::Window() {
     Ui::frmBreeds* ui = window_->ui();
     ui->cmbReportGenus->addItem("All genera", -1);
     for (int genus = 0; genus < kSlotGenera; ++genus) {
-      ui->cmbReportGenus->addItem(Text(std::string(GenusName(genus))), genus);
-      ui->cmbBakeGenus->addItem(Text(std::string(GenusName(genus))), genus);
+      ui->cmbReportGenus->addItem(Text(std::string(SlotGenusName(genus))), genus);
+      ui->cmbBakeGenus->addItem(Text(std::string(SlotGenusName(genus))), genus);
     }
     for (int letter = 0; letter < kSlotLetters; ++letter) {
       ui->cmbToLetter->addItem(Letter(letter), letter);
@@ -150,7 +150,7 @@ void BreedsController::FillReport() {
   for (int g = 0; g < kSlotGenera; ++g) {
     QString letters;
     for (int letter : report.FreeSlots[static_cast<size_t>(g)]) letters += Letter(letter);
-    free << Text(std::string(GenusName(g))) + ": " + (letters.isEmpty() ? QString("none") : letters);
+    free << Text(std::string(SlotGenusName(g))) + ": " + (letters.isEmpty() ? QString("none") : letters);
   }
   ui->lblFreeSlots->setText("Free slots — " + free.join("; "));
 }

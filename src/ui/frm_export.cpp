@@ -1,4 +1,5 @@
 #include "ui/frm_export.h"
+#include "ui/qt_text.h"
 
 #include <QFormLayout>
 #include <QHeaderView>
@@ -18,7 +19,6 @@ namespace {
 // Photos are shown at twice their size, as the game's 119 x 139 pictures are small on today's screens.
 constexpr int kPhotoScale = 2;
 
-QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 

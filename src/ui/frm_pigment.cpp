@@ -1,4 +1,5 @@
 #include "ui/frm_pigment.h"
+#include "ui/qt_text.h"
 
 #include <QInputDialog>
 #include <QListWidget>
@@ -10,12 +11,6 @@
 #include "ui_frm_pigment.h"
 
 namespace kav {
-
-namespace {
-
-QString Text(const std::string& text) { return QString::fromStdString(text); }
-
-}  // namespace
 
 frmPigment::frmPigment(PigmentEditorModel& model, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

@@ -1,4 +1,5 @@
 #include "ui/part_editor_controller.h"
+#include "ui/qt_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,7 +29,6 @@ bool MovesBetweenControls(const QEvent* event) {
   return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
 }
 
-QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
