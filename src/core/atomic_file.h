@@ -32,6 +32,9 @@ class AtomicFolder {
   bool Opened() const { return opened_.IsOpen(); }
   // Writes the file `name` in the folder as WriteFileAtomically does.
   bool Write(const std::string& name, std::string_view bytes, std::error_code& error, FileSync sync);
+  // Flushes the files written with FileSync::None to the disk, all in one step (see
+  // platform::Folder::Sync).
+  bool Sync(std::error_code& error) const;
 
  private:
   std::string folder_;
