@@ -38,12 +38,8 @@ GalleryEntry GalleryEntryOf(const std::filesystem::path& file) {
   entry.Sex = ExportSexName(facts.Gender);
   if (facts.LifeStage) entry.LifeStage = LifeStageName(*facts.LifeStage);
   if (facts.Genus) entry.Genus = GenusName(*facts.Genus);
-  for (ExportPhoto& photo : read.creature->Photos) {
-    if (photo.Picture) {
-      entry.Thumbnail = std::move(photo.Picture);
-      break;
-    }
-  }
+  // A list of creatures reads one photo at most; it is decoded here, as the list shows it.
+  if (!read.creature->Photos.empty()) entry.Thumbnail = PhotoPicture(read.creature->Photos.front());
   return entry;
 }
 

@@ -22,7 +22,7 @@ struct GalleryEntry {
   std::string Sex;        // "female"
   std::string LifeStage;  // "adult"
   std::string Genus;      // "norn"
-  std::optional<S16Photo> Thumbnail;  // the first photo that reads
+  std::optional<S16Photo> Thumbnail;  // the first photo, when it reads
   std::string Error;      // why the file is no export; empty when it read
 };
 

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "datafiles/creature_history.h"
 #include "datafiles/s16_photo.h"
 #include "ui/creature_controller.h"
 #include "ui/export_controller.h"
@@ -217,6 +218,46 @@ TEST(ExportWindowTest, ADroppedExportOpensAndASexOtherThanMaleOrFemaleIsAskedFor
   EXPECT_TRUE(answers.messages[0].startsWith("broken.creature: Nothing of the creature could be read")) << answers.messages[0].toStdString();
   EXPECT_EQ(program.Picture(), before);
   EXPECT_EQ(Status(program), QString::fromUtf8("Quill \u2014 sex 3 norn, adult"));
+}
+
+// An old creature's history lists the events kept and says how many more there are; a photo that
+// no event names is shown with that said; a photo larger than the list's room is shown within it;
+// where the history stands in for a tag, that is said beside the facts.
+TEST(ExportWindowTest, TheWindowSaysWhatItLeftOutAndWhichPhotosNoEventNames) {
+  FixedZone zone;
+  SampleProgram program;
+  TempDir dir;
+  Answers answers;
+  answers.Attach(program);
+  ExportSpec spec = Bramble();
+  spec.leaveOutTags = {"Gender"};
+  spec.history = kavtest::DefaultHistory(spec);
+  spec.history->events[11].photo.clear();
+  spec.history->events.resize(kHistoryEventsKept + 3, kavtest::EventSpec{});
+  const std::string bytes =
+      BuildExport(spec) +
+      kavtest::PrayWriter().Block("PHOT", spec.moniker + "-99.photo", kavtest::TestPhoto(1000, 900, 99), true).Data().substr(4);
+  answers.path = QString::fromStdString(dir.WriteFile("old.creature", bytes).string());
+  Press(program, Qt::Key_G, Qt::ControlModifier);
+  EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("; ").toStdString();
+  frmExport& window = program.controller->Exports().Window();
+
+  QTreeWidget* history = window.ui()->lvHistory;
+  ASSERT_EQ(history->topLevelItemCount(), static_cast<int>(kHistoryEventsKept) + 1);
+  EXPECT_EQ(history->topLevelItem(9999)->text(0), "9999");
+  EXPECT_EQ(history->topLevelItem(10000)->text(1), "and 3 more events not read");
+
+  QListWidget* photos = window.ui()->lstPhotos;
+  ASSERT_EQ(photos->count(), 3);
+  EXPECT_TRUE(photos->item(0)->text().startsWith("Event 3: Photographed")) << photos->item(0)->text().toStdString();
+  EXPECT_EQ(photos->item(1)->text().toStdString(), "Named by no event: " + spec.moniker + "-11.photo");
+  EXPECT_EQ(photos->item(2)->text().toStdString(), "Named by no event: " + spec.moniker + "-99.photo");
+  for (const QSize& size : photos->item(2)->icon().availableSizes()) {
+    EXPECT_LE(size.width(), photos->iconSize().width());
+    EXPECT_LE(size.height(), photos->iconSize().height());
+  }
+  EXPECT_TRUE(window.ui()->lblProblems->text().contains("The tags give no sex: taken from the history"))
+      << window.ui()->lblProblems->text().toStdString();
 }
 
 TEST(ExportWindowTest, OpenCreatureGivenAnExportSaysWhereItOpens) {
