@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <set>
 
 #include "core/file_lookup.h"
 #include "core/path_text.h"
@@ -145,6 +147,7 @@ struct ExportBlocks {
   const PrayBlock* genome = nullptr;
   std::vector<const PrayBlock*> embryos;  // the other genome blocks, in file order
   std::vector<const PrayBlock*> photos;   // named as photos of this creature, each name once, in file order
+  std::map<std::string_view, const PrayBlock*> photosByName;  // the same by name
 };
 
 // The creature's own genome: the block named exactly "<moniker><space>.genetics", else (Docking
@@ -166,7 +169,6 @@ const PrayBlock* ChooseOwnGenome(const std::vector<const PrayBlock*>& exact, con
 bool SortBlocks(const PrayIndex& index, const Namespace& ns, ExportBlocks& blocks, std::vector<std::string>& problems,
                 std::string& error) {
   std::vector<const PrayBlock*> exactGenomes, otherGenomes;
-  std::vector<std::string> photoNames;
   for (const PrayBlock& block : index.Blocks) {
     if (&block == blocks.root) continue;
     const std::optional<std::string_view> rest = AfterMoniker(block.Name, ns.moniker);
@@ -193,22 +195,21 @@ bool SortBlocks(const PrayIndex& index, const Namespace& ns, ExportBlocks& block
     } else if (block.Type == "PHOT") {
       if (!rest || !IsPhotoName(*rest, ns.space)) {
         problems.push_back("The " + BlockLabel(block) + " is not named as a photo of this creature: left out");
-      } else if (std::find(photoNames.begin(), photoNames.end(), block.Name) != photoNames.end()) {
+      } else if (!blocks.photosByName.emplace(block.Name, &block).second) {
         problems.push_back("The " + BlockLabel(block) + " is a second photo of that name: left out");
       } else {
-        photoNames.push_back(block.Name);
         blocks.photos.push_back(&block);
       }
     }
   }
   blocks.genome = ChooseOwnGenome(exactGenomes, otherGenomes, problems);
-  // Every other genome block is an embryo's, in file order (a repeat of the own name is none).
+  // Every other genome block is an embryo's, in file order; a repeat of the own genome's name is none.
+  const std::vector<const PrayBlock*>& ownName = exactGenomes.empty() ? otherGenomes : exactGenomes;
+  const std::set<const PrayBlock*> repeats(ownName.begin(), ownName.end());
   for (const PrayBlock& block : index.Blocks) {
-    if (block.Type != "GENE" || &block == blocks.genome || !std::string_view(block.Name).ends_with(".genetics")) continue;
-    const bool repeat = std::find(exactGenomes.begin(), exactGenomes.end(), &block) != exactGenomes.end() ||
-                        (exactGenomes.empty() &&
-                         std::find(otherGenomes.begin(), otherGenomes.end(), &block) != otherGenomes.end());
-    if (!repeat) blocks.embryos.push_back(&block);
+    if (block.Type == "GENE" && std::string_view(block.Name).ends_with(".genetics") && !repeats.contains(&block)) {
+      blocks.embryos.push_back(&block);
+    }
   }
   return true;
 }
@@ -219,8 +220,9 @@ bool SortBlocks(const PrayIndex& index, const Namespace& ns, ExportBlocks& block
 void NameSteppedOverBlocks(const PrayIndex& index, const ExportBlocks& blocks, std::vector<std::string>& problems) {
   for (const PrayBlock& block : index.Blocks) {
     if (block.KnownFlags()) continue;
+    const auto photo = blocks.photosByName.find(block.Name);
     const bool read = &block == blocks.root || &block == blocks.history || &block == blocks.genome ||
-                      std::find(blocks.photos.begin(), blocks.photos.end(), &block) != blocks.photos.end();
+                      (photo != blocks.photosByName.end() && photo->second == &block);
     if (!read) {
       problems.push_back("The " + BlockLabel(block) + " has unknown flags " + std::to_string(block.Flags) +
                          ": stepped over");
@@ -312,14 +314,9 @@ void ReadOwnGenome(const PrayBlock& block, UnpackBudget& budget, ExportedCreatur
 
 // The photo block an event's photo string names: "<photo>.photo", or in Docking Station
 // "<photo><space>.photo" first and the other spelling after it.
-const PrayBlock* PhotoNamed(std::string_view photo, const std::vector<const PrayBlock*>& photos, const Namespace& ns) {
-  for (const std::string& suffix : {ns.space + ".photo", std::string(".photo")}) {
-    for (const PrayBlock* block : photos) {
-      if (block->Name.size() == photo.size() + suffix.size() && std::string_view(block->Name).starts_with(photo) &&
-          std::string_view(block->Name).ends_with(suffix)) {
-        return block;
-      }
-    }
+const PrayBlock* PhotoNamed(const std::string& photo, const ExportBlocks& blocks, const Namespace& ns) {
+  for (const std::string& name : {photo + ns.space + ".photo", photo + ".photo"}) {
+    if (const auto found = blocks.photosByName.find(name); found != blocks.photosByName.end()) return found->second;
   }
   return nullptr;
 }
@@ -331,22 +328,19 @@ struct ChosenPhoto {
 
 // Which event took which photo: each event's own photo string names its block exactly (a block
 // named by two events goes with the first). The photos no event names follow, in file order.
-std::vector<ChosenPhoto> ChoosePhotos(const std::vector<const PrayBlock*>& photos, const CreatureHistory* history,
-                                      const Namespace& ns) {
+std::vector<ChosenPhoto> ChoosePhotos(const ExportBlocks& blocks, const CreatureHistory* history, const Namespace& ns) {
   std::vector<ChosenPhoto> chosen;
-  std::vector<const PrayBlock*> linked;
+  std::set<const PrayBlock*> linked;
   if (history) {
     for (size_t i = 0; i < history->Events.size(); ++i) {
       const std::string& photo = history->Events[i].Photo;
       if (photo.empty()) continue;
-      const PrayBlock* block = PhotoNamed(photo, photos, ns);
-      if (!block || std::find(linked.begin(), linked.end(), block) != linked.end()) continue;
-      linked.push_back(block);
-      chosen.push_back({static_cast<int>(i), block});
+      const PrayBlock* block = PhotoNamed(photo, blocks, ns);
+      if (block && linked.insert(block).second) chosen.push_back({static_cast<int>(i), block});
     }
   }
-  for (const PrayBlock* block : photos) {
-    if (std::find(linked.begin(), linked.end(), block) == linked.end()) chosen.push_back({std::nullopt, block});
+  for (const PrayBlock* block : blocks.photos) {
+    if (!linked.contains(block)) chosen.push_back({std::nullopt, block});
   }
   return chosen;
 }
@@ -628,8 +622,7 @@ ExportReadResult ExportFromBytes(std::string_view file, ExportReading reading) {
     creature.Problems.push_back("The history is missing");
   }
   if (blocks.genome && reading != ExportReading::Summary) ReadOwnGenome(*blocks.genome, budget, creature);
-  ReadPhotos(ChoosePhotos(blocks.photos, creature.History ? &*creature.History : nullptr, ns), reading, budget,
-             creature);
+  ReadPhotos(ChoosePhotos(blocks, creature.History ? &*creature.History : nullptr, ns), reading, budget, creature);
 
   if (const std::optional<std::string> nothing = NothingRead(creature, reading, blocks)) {
     result.error = *nothing;

@@ -137,6 +137,13 @@ TEST(CliExportTest, JsonHoldsValidTextAndTheTagsNumbersAsStored) {
   ExportSpec spec;
   spec.ageTicks = 0x80000001u;
   spec.name = "Caf\xE9";  // Windows-1252, as the game writes it
+  const CliRun plain = kavtest::RunCliIn(dir, {"export", Write(dir, "plain.creature", spec), "--json"});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  const nlohmann::json numbers = nlohmann::json::parse(plain.out);
+  EXPECT_EQ(numbers["tags"]["numbers"]["Creature Age In Ticks"], 2147483649u);
+  EXPECT_EQ(numbers["tags"]["numbers"]["Genus"], 1u);
+  EXPECT_EQ(numbers["ageTicks"], 2147483649u);
+
   const std::string file = Write(dir, "n\xFF\xFEorn.creature", spec);
   const std::string photos = (dir.path() / "ph\xFFotos").string();
   const CliRun run = kavtest::RunCliIn(dir, {"export", file, "--json", "--photos", photos});
@@ -145,9 +152,6 @@ TEST(CliExportTest, JsonHoldsValidTextAndTheTagsNumbersAsStored) {
   EXPECT_EQ(out["file"], (dir.path() / "n\uFFFD\uFFFDorn.creature").string());
   EXPECT_EQ(out["name"], "Caf\u00E9");
   EXPECT_EQ(out["photos"][0]["file"], (dir.path() / "ph\uFFFDotos" / "Caf\u00E9-event-3.png").string());
-  EXPECT_EQ(out["tags"]["numbers"]["Creature Age In Ticks"], 2147483649u);
-  EXPECT_EQ(out["tags"]["numbers"]["Genus"], 1u);
-  EXPECT_EQ(out["ageTicks"], 2147483649u);
 }
 
 // A history of more events than any creature lives through is cut at the cap, in the text and in
