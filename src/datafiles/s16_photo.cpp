@@ -25,8 +25,9 @@ uint32_t S16PixelColour(uint16_t pixel, uint32_t format) {
 std::optional<S16Layout> ReadS16Layout(std::string_view data, std::string& error) {
   ByteCursor in(data);
   const std::optional<uint32_t> format = in.U32();
-  const std::optional<uint16_t> count = in.U16();
-  if (!count) {
+  // Read apart: two or three bytes hold no format but would still give a count.
+  const std::optional<uint16_t> count = format ? in.U16() : std::nullopt;
+  if (!format || !count) {
     error = "the photo ends inside its header";
     return std::nullopt;
   }
