@@ -43,14 +43,18 @@ GalleryEntry GalleryEntryOf(const std::filesystem::path& file) {
   return entry;
 }
 
-std::vector<GalleryEntry> ListExports(const std::vector<std::filesystem::path>& folders) {
-  std::vector<GalleryEntry> entries;
+std::vector<std::filesystem::path> GalleryFiles(const std::vector<std::filesystem::path>& folders) {
+  std::vector<std::filesystem::path> files;
   for (const std::filesystem::path& folder : folders) {
     std::error_code error;
-    for (const std::filesystem::path& file : ListMatching(folder, "*.creature", false, error)) {
-      entries.push_back(GalleryEntryOf(file));
-    }
+    for (std::filesystem::path& file : ListMatching(folder, "*.creature", false, error)) files.push_back(std::move(file));
   }
+  return files;
+}
+
+std::vector<GalleryEntry> ListExports(const std::vector<std::filesystem::path>& folders) {
+  std::vector<GalleryEntry> entries;
+  for (const std::filesystem::path& file : GalleryFiles(folders)) entries.push_back(GalleryEntryOf(file));
   return entries;
 }
 

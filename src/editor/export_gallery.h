@@ -31,6 +31,10 @@ struct GalleryEntry {
 std::vector<std::filesystem::path> GalleryFolders(const std::filesystem::path& gameFolder,
                                                   const std::vector<std::filesystem::path>& added);
 
+// The export files of `folders` (*.creature, the extension in any case), in folder order and by
+// name within a folder: what a listing reads, one file after the other.
+std::vector<std::filesystem::path> GalleryFiles(const std::vector<std::filesystem::path>& folders);
+
 // The exports of `folders`, in folder order and by name within a folder.
 std::vector<GalleryEntry> ListExports(const std::vector<std::filesystem::path>& folders);
 
