@@ -204,7 +204,8 @@ bool TakeGenomeOption(const std::string& name, const std::string& value, const P
   return true;
 }
 
-bool ReadExportForDrawing(const std::string& file, Genome& genome, GenomeOptions::FromExport& said, std::string& error) {
+bool ReadExportForDrawing(const std::string& file, Genome& genome, GenomeOptions::FromExport& said,
+                          std::string& error) {
   ExportReadResult read = ReadExportFile(PathFromUtf8(file), ExportReading::Drawing);
   if (read.creature && !read.creature->OwnGenome) read.error = "its genome cannot be read";
   if (!read.creature || !read.creature->OwnGenome) {

@@ -80,7 +80,8 @@ bool FindRoot(const PrayIndex& index, const PrayBlock*& root, std::string& error
   for (const PrayBlock& block : index.Blocks) {
     if (!IsRootType(block.Type)) continue;
     if (root) {
-      error = "Not an exported creature: it has two root blocks (" + BlockLabel(*root) + " and " + BlockLabel(block) + ")";
+      error = "Not an exported creature: it has two root blocks (" + BlockLabel(*root) + " and " + BlockLabel(block) +
+              ")";
       return false;
     }
     root = &block;
@@ -278,7 +279,8 @@ void ReadRootTags(const PrayBlock& root, UnpackBudget& budget, ExportedCreature&
 void ReadHistory(const PrayBlock& block, UnpackBudget& budget, ExportedCreature& creature) {
   HistoryReadResult history;
   if (std::optional<std::string> data = budget.Unpack(block, kPrayBlockMaxBytes, history.error)) {
-    history = ReadHistoryBlock(*data, static_cast<size_t>(std::min<uint64_t>(kCreaturesArchiveMaxBytes, budget.Left())));
+    const uint64_t archiveCap = std::min<uint64_t>(kCreaturesArchiveMaxBytes, budget.Left());
+    history = ReadHistoryBlock(*data, static_cast<size_t>(archiveCap));
     budget.Spend(history.unwrappedBytes);
   }
   if (history.history && history.history->Moniker != TextFromGame(creature.Moniker)) {
@@ -371,7 +373,8 @@ void ReadPhotos(const std::vector<ChosenPhoto>& chosen, ExportReading reading, U
     ExportPhoto photo;
     photo.EventIndex = choice.event;
     photo.BlockName = TextFromGame(choice.block->Name);
-    const bool wanted = reading == ExportReading::Whole || (reading == ExportReading::Summary && creature.Photos.empty());
+    const bool wanted =
+        reading == ExportReading::Whole || (reading == ExportReading::Summary && creature.Photos.empty());
     if (wanted && choice.block->KnownFlags() && choice.block->Unpacked > budget.Left()) {
       photo.Problem = UnpackBudget::OverBudget();
       ++overBudget;
@@ -489,7 +492,9 @@ ExportFacts ResolveFacts(const TagBlock* tags, const CreatureHistory* history, c
 void DescribeFacts(const ExportFacts& facts, const TagBlock* tags, const CreatureHistory* history,
                    ExportedCreature& creature) {
   if (tags) {
-    if (facts.GenderSource == FactSource::History) creature.Notes.push_back("The tags give no sex: taken from the history");
+    if (facts.GenderSource == FactSource::History) {
+      creature.Notes.push_back("The tags give no sex: taken from the history");
+    }
     if (facts.GenusSource == FactSource::History || facts.GenusSource == FactSource::Genome) {
       creature.Notes.push_back(std::string("The tags give no genus 1..4: taken from the ") +
                                (facts.GenusSource == FactSource::History ? "history" : "genome"));

@@ -47,7 +47,9 @@ std::vector<std::filesystem::path> GalleryFiles(const std::vector<std::filesyste
   std::vector<std::filesystem::path> files;
   for (const std::filesystem::path& folder : folders) {
     std::error_code error;
-    for (std::filesystem::path& file : ListMatching(folder, "*.creature", false, error)) files.push_back(std::move(file));
+    for (std::filesystem::path& file : ListMatching(folder, "*.creature", false, error)) {
+      files.push_back(std::move(file));
+    }
   }
   return files;
 }

@@ -26,7 +26,9 @@ QImage PhotoImage(const S16Photo& photo, int scale) {
 namespace {
 
 // The photo as the bytes of a PNG file; nothing when it cannot be encoded.
-const QByteArray* EncodePhoto(const S16Photo& photo, PictureEncoder& encoder) { return encoder.Encode(PhotoImage(photo)); }
+const QByteArray* EncodePhoto(const S16Photo& photo, PictureEncoder& encoder) {
+  return encoder.Encode(PhotoImage(photo));
+}
 
 }  // namespace
 
