@@ -16,6 +16,9 @@ void Check(const kav::HistoryReadResult& result, size_t size) {
   const kav::CreatureHistory& history = *result.history;
   if (!history.IsDockingStation() && history.Version != kav::kHistoryVersionC3) __builtin_trap();
   if (!kav::IsValidUtf8(history.Name) || !kav::IsValidUtf8(history.Moniker)) __builtin_trap();
+  // No more events are kept than the cap; the rest are only counted.
+  if (history.Events.size() > kav::kHistoryEventsKept) __builtin_trap();
+  if (history.EventsNotRead > 0 && history.Events.size() != kav::kHistoryEventsKept) __builtin_trap();
   (void)size;
 }
 

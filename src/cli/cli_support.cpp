@@ -1,6 +1,7 @@
 #include "cli/cli_support.h"
 #include "core/path_text.h"
 #include "core/platform_files.h"
+#include "datafiles/game_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -168,9 +169,100 @@ std::string WhyNotWritten(const std::string& path, const std::error_code& error)
   return why;
 }
 
+std::string ConsoleText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  char escaped[16];
+  for (size_t i = 0; i < text.size();) {
+    const size_t length = Utf8SequenceLength(text, i);
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (length == 0) {
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+      out += escaped;
+      ++i;
+      continue;
+    }
+    if (length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+      // U+0080..U+009F, the second set of control characters (U+009B starts an escape sequence).
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(text[i + 1]));
+      out += escaped;
+    } else if (length > 1 || (byte >= 0x20 && byte != 0x7F)) {
+      out.append(text.substr(i, length));
+    } else {
+      if (byte == 0x1B) {
+        out += "\\e";
+      } else if (byte >= 0x07 && byte <= 0x0D) {
+        out += '\\';
+        out += "abtnvfr"[byte - 0x07];
+      } else {
+        std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+        out += escaped;
+      }
+    }
+    i += length;
+  }
+  return out;
+}
+
+std::string ShortenEchoes(std::string message, std::initializer_list<std::string_view> echoed) {
+  for (std::string_view text : echoed) {
+    if (text.size() <= kEchoedMost) continue;
+    // Cut at the start of a character, never inside one.
+    size_t cut = kEchoedMost;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    const std::string shortened = std::string(text.substr(0, cut)) + "\u2026";
+    for (size_t at = message.find(text); at != std::string::npos; at = message.find(text, at + shortened.size())) {
+      message.replace(at, text.size(), shortened);
+    }
+  }
+  return message;
+}
+
 int Fail(int status, const std::string& message) {
-  std::fprintf(stderr, "kavelstrum-cli: %s\n", message.c_str());
+  std::fprintf(stderr, "kavelstrum-cli: %s\n", ConsoleText(message).c_str());
   return status;
+}
+
+bool OutputFolder::Make(const std::string& folder, std::string& error) {
+  made_.clear();
+  const std::filesystem::path path = PathFromUtf8(folder);
+  for (std::filesystem::path above = path; !above.empty(); above = above.parent_path()) {
+    std::error_code ignored;
+    if (std::filesystem::exists(above, ignored) || above == above.parent_path()) break;
+    made_.insert(made_.begin(), above);
+  }
+  std::error_code made;
+  std::filesystem::create_directories(path, made);
+  std::error_code looked;
+  if (made || !std::filesystem::is_directory(path, looked)) {
+    error = "cannot make the output folder " + folder + (made ? ": " + made.message() : std::string());
+    return false;
+  }
+  return true;
+}
+
+void OutputFolder::RemoveMade() const {
+  std::error_code ignored;
+  for (auto folder = made_.rbegin(); folder != made_.rend(); ++folder) std::filesystem::remove(*folder, ignored);
+}
+
+void WriteFailures::Add(const std::string& path, const std::error_code& error) {
+  ++count_;
+  const std::string reason = WhyNotWritten(path, error);
+  const auto group = std::find_if(groups_.begin(), groups_.end(), [&](const Group& g) { return g.reason == reason; });
+  if (group != groups_.end()) {
+    ++group->count;
+  } else {
+    groups_.push_back({reason, path, 1});
+  }
+}
+
+void WriteFailures::Report(const std::string& command) const {
+  for (const Group& group : groups_) {
+    Fail(kExitFailed, command + ": cannot write " + group.firstPath + ": " + group.reason +
+                          (group.count > 1 ? " (and " + std::to_string(group.count - 1) + " more pictures alike)"
+                                           : std::string()));
+  }
 }
 
 int FinishStandardOutput(int status) {
@@ -183,7 +275,9 @@ int FinishStandardOutput(int status) {
 
 void StderrLog::dLog(int32_t level, const std::string& message) {
   if (level == 1 && !WarningLine(level, message)) ++errors;
-  if (level <= maxLevel_ || (alsoShow_ && alsoShow_(level, message))) std::fprintf(stderr, "%s\n", message.c_str());
+  if (level <= maxLevel_ || (alsoShow_ && alsoShow_(level, message))) {
+    std::fprintf(stderr, "%s\n", ConsoleText(message).c_str());
+  }
 }
 
 std::string HeldLog::FirstError() const {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <utility>
@@ -71,8 +72,56 @@ std::string WhyNotWritten(const std::string& path, const std::error_code& error)
 // "cannot write PATH: " and the reason.
 std::string CannotWrite(const std::string& path, const std::error_code& error);
 
-// Writes "kavelstrum-cli: <message>" as one line to standard error and gives `status` back.
+// Text from files or the command line as the console shows it: control characters, which a
+// terminal would act on (an escape sequence in a creature's name), are made visible as the C
+// language writes them ("\e", "\n", "\t", "\x01", "\u009b" for those above 127), and so is
+// every byte that is no part of valid UTF-8 ("\xff").
+std::string ConsoleText(std::string_view text);
+
+// The most of an argument a message repeats: beyond it the argument is cut and "…" put after it.
+inline constexpr size_t kEchoedMost = 200;
+// `message` with every place it repeats one of `echoed` (the arguments it may name, a file name)
+// cut to kEchoedMost characters and "…", so that a huge argument does not fill the screen.
+std::string ShortenEchoes(std::string message, std::initializer_list<std::string_view> echoed);
+
+// Writes "kavelstrum-cli: <message>" as one line to standard error (as ConsoleText shows it) and
+// gives `status` back.
 int Fail(int status, const std::string& message);
+
+// The folder a command writes many files into ("sprites --out", "export --photos"), made with the
+// folders above it when missing. It remembers the folders it made, so that a run that wrote
+// nothing can take them away again.
+class OutputFolder {
+ public:
+  // Makes `folder` where it is missing. False with the reason in `error` ("cannot make the output
+  // folder DIR: ...") when it cannot be made or something else than a folder stands there.
+  bool Make(const std::string& folder, std::string& error);
+  // Takes away the folders Make made, innermost first, when they are empty.
+  void RemoveMade() const;
+
+ private:
+  std::vector<std::filesystem::path> made_;  // outermost first
+};
+
+// Pictures that could not be written, grouped by reason, so that a folder that cannot be written
+// gives one line and not one for each of thousands of pictures.
+class WriteFailures {
+ public:
+  void Add(const std::string& path, const std::error_code& error);
+  int Count() const { return count_; }
+  // One line for each reason, in the order the reasons were first met, through Fail:
+  // "COMMAND: cannot write PATH: REASON (and N more pictures alike)", PATH the first picture.
+  void Report(const std::string& command) const;
+
+ private:
+  struct Group {
+    std::string reason;
+    std::string firstPath;
+    int count = 0;
+  };
+  std::vector<Group> groups_;
+  int count_ = 0;
+};
 
 // The end of every run: standard output flushed. When what was written there could not be written
 // (a full disk, a closed pipe), a line says so and a run that had gone well ends with status 1.

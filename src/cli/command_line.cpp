@@ -285,6 +285,9 @@ CommandLine::Outcome CommandLine::Read(const std::vector<std::string>& args, std
   if (p.help != nullptr && p.help->count() > 0) return Outcome::Help;
   if (!fault.empty()) {
     error = fault;
+    for (const std::string& arg : args) {
+      error = ShortenEchoes(error, {arg, std::string_view(arg).substr(0, arg.find('='))});
+    }
     return Outcome::Wrong;
   }
 
@@ -307,6 +310,7 @@ CommandLine::Outcome CommandLine::Read(const std::vector<std::string>& args, std
       } else {
         error = "unexpected argument \"" + arg + "\"";
       }
+      error = ShortenEchoes(error, {arg, std::string_view(arg).substr(0, arg.find('='))});
       return Outcome::Wrong;
     }
   }
@@ -322,7 +326,11 @@ CommandLine::Outcome CommandLine::Read(const std::vector<std::string>& args, std
       continue;
     }
     if (occurrence >= option->results().size()) continue;
-    if (d->take && !d->take(option->results()[occurrence], error)) return Outcome::Wrong;
+    const std::string& value = option->results()[occurrence];
+    if (d->take && !d->take(value, error)) {
+      error = ShortenEchoes(error, {value});
+      return Outcome::Wrong;
+    }
   }
   return Outcome::Read;
 }

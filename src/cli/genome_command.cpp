@@ -131,7 +131,8 @@ struct GenomeLine {
   GenomeLine(GenomeCommandOptions& options, GenomeOptions& chosen)
       : line("Usage: kavelstrum-cli genome FILE [--sex male|female] [--variant N] [--game DIR] [--poses [--age A]] [--json]",
              "Shows what the genome in FILE (a .gen file, as in the game's Genetics folder, or an exported "
-             "creature's .creature file, whose own genome it carries) makes a creature look "
+             "creature's .creature file, whose own genome it carries, at the sex, variant and life stage the "
+             "file gives unless --sex, --variant or --age say otherwise) makes a creature look "
              "like, by the game's own rules: for each life stage 0..6 (Baby to Senile) the breed every body part "
              "asks for, and the creature's colours (red, green, blue, rotation and swap; 128 is no change), which "
              "\"Genome tint\" (pigment 300) draws.") {
@@ -151,7 +152,10 @@ struct GenomeLine {
               "effect at the age of --age, instead of the looks",
               [&options] { options.poses = true; });
     DeclareAgeOption(line, "; the life stage whose pose and gait genes --poses lists",
-                     [&options](int32_t age) { options.age = age; });
+                     [&options](int32_t age) {
+                       options.age = age;
+                       options.ageGiven = true;
+                     });
     line.HelpOption();
     line.Notes(
         "A breed is written as the game's file names have it: the variant letter and the digit, genus (0 norn, "
@@ -163,6 +167,38 @@ struct GenomeLine {
   CommandLine line;
   bool fileGiven = false;
 };
+
+}  // namespace
+
+namespace {
+
+// An exported creature's file: its own genome, and its sex, variant and life stage where the
+// options give none, taken as "compose --export" takes them (a warning for each the options give
+// otherwise); both sexes are shown when the file gives neither male nor female. False when the
+// file does not read (said on standard error).
+bool TakeExportFile(GenomeCommandOptions& options, GenomeReadResult& read) {
+  GenomeOptions chosen;
+  chosen.sex = options.sex;
+  chosen.variant = options.variant;
+  chosen.variantGiven = options.variantGiven;
+  chosen.ageGiven = options.ageGiven;
+  Genome genome;
+  GenomeOptions::FromExport said;
+  std::string error;
+  if (!ReadExportForDrawing(options.file, genome, said, error)) {
+    const std::string name = Utf8FromPath(PathFromUtf8(options.file).filename());
+    Fail(kExitFailed, ShortenEchoes("genome: " + options.file + ": " + error, {options.file, name}));
+    return false;
+  }
+  chosen.fromExport = std::move(said);
+  std::vector<std::string> warnings;
+  TakeExportChoice(chosen, options.age, warnings, error, ExportSex::BothWhenNeither);
+  for (const std::string& warning : warnings) Fail(kExitDone, "genome: warning: " + warning);
+  options.sex = chosen.sex;
+  options.variant = chosen.variant;
+  read.genome = std::move(genome);
+  return true;
+}
 
 }  // namespace
 
@@ -183,6 +219,7 @@ bool ParseGenomeArgs(const std::vector<std::string>& args, GenomeCommandOptions&
   if (outcome == CommandLine::Outcome::Wrong) return false;
   options.sex = chosen.sex;
   options.variant = chosen.variant;
+  options.variantGiven = chosen.variantGiven;
   if (!genome.fileGiven) {
     error = "no genome file given";
     return false;
@@ -200,8 +237,17 @@ int GenomeSummary(const std::vector<std::string>& args) {
     std::fputs(GenomeHelp().c_str(), stdout);
     return kExitDone;
   }
-  const GenomeReadResult read = ReadGenomeOrExportFile(PathFromUtf8(options.file));
-  if (!read.genome) return Fail(kExitFailed, "genome: " + options.file + ": " + read.error);
+  const std::filesystem::path path = PathFromUtf8(options.file);
+  GenomeReadResult read;
+  if (IsPrayFile(path)) {
+    if (!TakeExportFile(options, read)) return kExitFailed;
+  } else {
+    read = ReadGenomeFile(path);
+  }
+  if (!read.genome) {
+    return Fail(kExitFailed, ShortenEchoes("genome: " + options.file + ": " + read.error,
+                                           {options.file, Utf8FromPath(path.filename())}));
+  }
   std::optional<std::string> images;
   if (options.game) {
     AppState state;
@@ -211,7 +257,7 @@ int GenomeSummary(const std::vector<std::string>& args) {
     images = state.C3Dir + state.ImagesSubdir;
   }
   std::vector<Sex> sexes = options.sex ? std::vector<Sex>{*options.sex} : std::vector<Sex>{Sex::Female, Sex::Male};
-  const std::string name = Utf8FromPath(PathFromUtf8(options.file).filename());
+  const std::string name = Utf8FromPath(path.filename());
 
   if (options.poses) {
     if (options.json) {
@@ -229,7 +275,7 @@ int GenomeSummary(const std::vector<std::string>& args) {
       std::printf("%s\n", document.dump(2, ' ', false, json::error_handler_t::replace).c_str());
       return kExitDone;
     }
-    std::printf("Genome %s: pose and gait genes at %s (%d), creature variant %d\n", name.c_str(),
+    std::printf("Genome %s: pose and gait genes at %s (%d), creature variant %d\n", ConsoleText(name).c_str(),
                 std::string(AgeNames[options.age]).c_str(), options.age, options.variant);
     for (Sex sex : sexes) {
       const PoseGenes genes = PoseGenesOf(*read.genome, sex, options.age, options.variant);
@@ -255,7 +301,8 @@ int GenomeSummary(const std::vector<std::string>& args) {
     std::printf("%s\n", document.dump(2, ' ', false, json::error_handler_t::replace).c_str());
     return kExitDone;
   }
-  std::printf("Genome %s: %zu genes, creature variant %d\n", name.c_str(), read.genome->Genes.size(), options.variant);
+  std::printf("Genome %s: %zu genes, creature variant %d\n", ConsoleText(name).c_str(), read.genome->Genes.size(),
+              options.variant);
   for (Sex sex : sexes) {
     std::printf("\n%s\n", sex == Sex::Male ? "Male" : "Female");
     const std::vector<StageSummary> summary = Summarise(*read.genome, sex, options.variant, images);

@@ -1,7 +1,9 @@
 // "kavelstrum-cli genome": what a genome file shows, read the way the game reads it. For each
 // life stage 0..6 (and each sex, or the one given) every part's breed as the genome asks for it
 // and, with a game folder, the breed the game takes among its sprite files, and the creature's
-// colours; as text for a reader or as JSON for other programs.
+// colours; as text for a reader or as JSON for other programs. An exported creature's file gives
+// its own genome, and its sex, variant and life stage stand where the options give none, as
+// "compose --export" takes them.
 #pragma once
 
 #include <cstdint>
@@ -20,10 +22,12 @@ struct GenomeCommandOptions {
   std::string file;                // the genome file (required)
   std::optional<Sex> sex;          // both sexes when not given
   int variant = 1;                 // the creature's variant 1..8
+  bool variantGiven = false;       // --variant was given (an exported creature's file says its own)
   std::optional<std::string> game;  // the game folder whose sprite files the breeds are found among
   bool json = false;
   bool poses = false;  // the pose and gait genes at `age` instead of the looks
   int32_t age = 4;
+  bool ageGiven = false;  // --age was given (an exported creature's file says its own life stage)
   bool help = false;
 };
 

@@ -204,36 +204,54 @@ bool TakeGenomeOption(const std::string& name, const std::string& value, const P
   return true;
 }
 
+bool ReadExportForDrawing(const std::string& file, Genome& genome, GenomeOptions::FromExport& said,
+                          std::string& error) {
+  ExportReadResult read = ReadExportFile(PathFromUtf8(file), ExportReading::Drawing);
+  if (read.creature && !read.creature->OwnGenome) read.error = "its genome cannot be read";
+  if (!read.creature || !read.creature->OwnGenome) {
+    error = read.error;
+    return false;
+  }
+  const ExportFacts& facts = read.creature->Facts;
+  const ExportChoice choice = ExportDrawingChoice(facts);
+  said = GenomeOptions::FromExport{file, choice.sex, facts.Gender, choice.variant, facts.LifeStage};
+  genome = std::move(*read.creature->OwnGenome);
+  return true;
+}
+
 bool TakeExportOption(const std::string& value, const PartSettingsTableType& parts, GenomeOptions& genome,
                       std::string& error, bool& fileFailed) {
   if (value.empty()) {
     error = "--export needs an exported creature's file";
     return false;
   }
-  ExportReadResult read = ReadExportFile(PathFromUtf8(value));
-  if (read.creature && !read.creature->OwnGenome) read.error = "its genome cannot be read";
-  if (!read.creature || !read.creature->OwnGenome) {
-    error = "--export \"" + value + "\": " + read.error;
+  Genome own;
+  GenomeOptions::FromExport said;
+  if (!ReadExportForDrawing(value, own, said, error)) {
+    error = "--export \"" + value + "\": " + error;
     fileFailed = true;
     return false;
   }
-  const ExportChoice choice = ExportDrawingChoice(read.creature->Facts);
-  genome.fromExport = GenomeOptions::FromExport{value, choice.sex, read.creature->Facts.Gender, choice.variant,
-                                                read.creature->Facts.LifeStage};
-  genome.genome = std::move(read.creature->OwnGenome);
+  genome.fromExport = std::move(said);
+  genome.genome = std::move(own);
   genome.partsBefore = parts;
   genome.after.clear();
   return true;
 }
 
-bool TakeExportChoice(GenomeOptions& genome, int32_t& age, std::vector<std::string>& warnings, std::string& error) {
+bool TakeExportChoice(GenomeOptions& genome, int32_t& age, std::vector<std::string>& warnings, std::string& error,
+                      ExportSex sexNeeded) {
   if (!genome.fromExport) return true;
   const GenomeOptions::FromExport& file = *genome.fromExport;
   if (!genome.sex) {
-    if (!file.sex) {
+    if (!file.sex && sexNeeded == ExportSex::Required) {
       error = "--export: the file gives the sex " + std::to_string(file.gender) +
               ", neither male nor female: give --sex male or --sex female";
       return false;
+    }
+    if (!file.sex) {
+      warnings.push_back("the file gives the sex " + std::to_string(file.gender) +
+                         ", neither male nor female: both are shown");
     }
     genome.sex = file.sex;
   } else if (file.sex != genome.sex) {

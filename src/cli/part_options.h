@@ -111,16 +111,23 @@ struct GenomeOptions {
 // read or is no genome.
 bool TakeGenomeOption(const std::string& name, const std::string& value, const PartSettingsTableType& parts,
                       GenomeOptions& genome, std::string& error, bool& fileFailed);
-// Takes "--export FILE": the exported creature's genome and what its file says. False with the
-// reason in `error`, and `fileFailed`, when the file cannot be read, is no exported creature or
-// holds no genome that reads.
+// The exported creature in `file` as drawing takes it (its photos are not unpacked): its own
+// genome and what the file says of its sex, variant and life stage. False with the reason in
+// `error` when the file cannot be read, is no exported creature or holds no genome that reads.
+bool ReadExportForDrawing(const std::string& file, Genome& genome, GenomeOptions::FromExport& said, std::string& error);
+// Takes "--export FILE" as ReadExportForDrawing reads it. False with the reason in `error`, and
+// `fileFailed`, when the file does not read.
 bool TakeExportOption(const std::string& value, const PartSettingsTableType& parts, GenomeOptions& genome,
                       std::string& error, bool& fileFailed);
+// Whether a command needs one sex to draw (compose, sprites), or shows both when the file gives
+// neither male nor female (genome).
+enum class ExportSex { Required, BothWhenNeither };
 // Once all options are read: the sex, variant and age of an exported creature where the options
 // gave none (`age` is set to its life stage), and a warning in `warnings` for each the options
-// give otherwise. False with the reason in `error` when the file's sex is neither male nor female
-// and --sex is not given.
-bool TakeExportChoice(GenomeOptions& genome, int32_t& age, std::vector<std::string>& warnings, std::string& error);
+// give otherwise. False with the reason in `error` when the file's sex is neither male nor female,
+// --sex is not given and one sex is required.
+bool TakeExportChoice(GenomeOptions& genome, int32_t& age, std::vector<std::string>& warnings, std::string& error,
+                      ExportSex sexNeeded = ExportSex::Required);
 // Notes a "--part" or "--creature" option that changes the parts, to be followed again after the
 // genome's look.
 void NoteAfterGenome(const std::string& name, const std::string& value, GenomeOptions& genome);

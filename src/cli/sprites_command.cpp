@@ -204,23 +204,10 @@ int RunSprites(const SpritesOptions& options) {
   }
   state.PartSettingsTable = options.parts;
 
-  // The folders this run makes, outermost first, so that a run that writes nothing leaves none.
-  std::vector<std::filesystem::path> made;
-  for (std::filesystem::path folder = PathFromUtf8(options.out); !folder.empty(); folder = folder.parent_path()) {
-    std::error_code ignored;
-    if (std::filesystem::exists(folder, ignored) || folder == folder.parent_path()) break;
-    made.insert(made.begin(), folder);
-  }
-  std::error_code error;
-  std::filesystem::create_directories(PathFromUtf8(options.out), error);
-  if (error || !std::filesystem::is_directory(PathFromUtf8(options.out), error)) {
-    return Fail(kExitFailed, "sprites: cannot make the output folder " + options.out +
-                                 (error ? ": " + error.message() : std::string()));
-  }
-  auto removeMadeFolders = [&made] {
-    std::error_code ignored;
-    for (auto folder = made.rbegin(); folder != made.rend(); ++folder) std::filesystem::remove(*folder, ignored);
-  };
+  // The folders this run makes are taken away again when it writes nothing.
+  OutputFolder output;
+  std::string error;
+  if (!output.Make(options.out, error)) return Fail(kExitFailed, "sprites: " + error);
 
   std::optional<TerminalProgress> terminal;
   if (::isatty(STDERR_FILENO)) terminal.emplace();
@@ -231,32 +218,16 @@ int RunSprites(const SpritesOptions& options) {
   OptionsHost host(options, partCount);
   Canvas canvas;
   ProgressBar& progress = terminal ? static_cast<ProgressBar&>(*terminal) : silent;
-  // Pictures that could not be written, by reason: the first path and how many.
-  struct WriteFailures {
-    std::string firstPath;
-    int count = 0;
-  };
-  std::map<std::string, WriteFailures> failures;
-  std::vector<std::string> reasons;  // in the order they were first met
+  WriteFailures failures;
   SpriteMakerEnvironment environment{log, services, progress};
-  environment.saveFailed = [&](const std::string& path, const std::error_code& error) {
-    const std::string reason = WhyNotWritten(path, error);
-    WriteFailures& failure = failures[reason];
-    if (failure.count++ == 0) {
-      failure.firstPath = path;
-      reasons.push_back(reason);
-    }
+  environment.saveFailed = [&failures](const std::string& path, const std::error_code& error) {
+    failures.Add(path, error);
   };
   const SpriteMakerReport report = MakeSprites(state, canvas, host, environment);
   if (terminal) terminal->Clear();
 
-  for (const std::string& reason : reasons) {
-    const WriteFailures& failure = failures[reason];
-    Fail(kExitFailed, "sprites: cannot write " + failure.firstPath + ": " + reason +
-                          (failure.count > 1 ? " (and " + std::to_string(failure.count - 1) + " more pictures alike)"
-                                             : std::string()));
-  }
-  if (report.Saved == 0) removeMadeFolders();
+  failures.Report("sprites");
+  if (report.Saved == 0) output.RemoveMade();
   if (report.Drawn == 0) return Fail(kExitFailed, "sprites: nothing drawn: no visible part has a sprite file");
   if (report.Saved < report.Drawn) {
     return Fail(kExitFailed, "sprites: " + std::to_string(report.Drawn - report.Saved) + " of " +

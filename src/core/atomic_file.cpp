@@ -56,4 +56,13 @@ bool AtomicFolder::Write(const std::string& name, std::string_view bytes, std::e
   return WriteAndCommit(replacement, bytes, error, sync);
 }
 
+bool AtomicFolder::Sync(std::error_code& error) const {
+  error.clear();
+  if (!opened_.IsOpen()) {
+    error = openError_;
+    return false;
+  }
+  return opened_.Sync(error);
+}
+
 }  // namespace kav

@@ -39,6 +39,9 @@ class AtomicFolder {
   // Writes the file `name` in the folder as WriteFileAtomically does; a symbolic link of that name
   // stays, and the file it points to is written (WrittenFile).
   bool Write(const std::string& name, std::string_view bytes, std::error_code& error, FileSync sync);
+  // Flushes the files written with FileSync::None to the disk, all in one step (see
+  // platform::Folder::Sync).
+  bool Sync(std::error_code& error) const;
 
  private:
   std::string folder_;

@@ -71,6 +71,11 @@ class Folder {
   bool IsOpen() const;
   // Every entry of the opened folder, as ListFolder gives them.
   bool List(std::vector<FolderEntry>& entries, std::error_code& error) const;
+  // Flushes what was written into the folder to the disk in one step, for a writer of many files
+  // that did not wait for each: on Linux the file system the folder is on, on other POSIX systems
+  // every file system. Windows has no such call short of flushing a whole volume, which needs
+  // administrator rights: there the files reach the disk as the system writes its cache back.
+  bool Sync(std::error_code& error) const;
 
  private:
   friend class InputFile;

@@ -139,6 +139,22 @@ Folder& Folder::operator=(Folder&& other) noexcept {
 
 bool Folder::IsOpen() const { return fd_ >= 0; }
 
+bool Folder::Sync(std::error_code& error) const {
+  if (fd_ < 0) {
+    error = std::make_error_code(std::errc::bad_file_descriptor);
+    return false;
+  }
+#ifdef __linux__
+  if (::syncfs(fd_) != 0) {
+    error = LastError();
+    return false;
+  }
+#else
+  ::sync();
+#endif
+  return true;
+}
+
 bool Folder::List(std::vector<FolderEntry>& entries, std::error_code& error) const {
   // A stream of its own, so that listing leaves the folder's descriptor as it was.
   int fd = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

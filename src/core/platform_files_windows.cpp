@@ -119,6 +119,14 @@ Folder& Folder::operator=(Folder&& other) noexcept = default;
 
 bool Folder::IsOpen() const { return open_; }
 
+bool Folder::Sync(std::error_code& error) const {
+  if (!open_) {
+    error = std::make_error_code(std::errc::bad_file_descriptor);
+    return false;
+  }
+  return true;
+}
+
 bool Folder::List(std::vector<FolderEntry>& entries, std::error_code& error) const {
   return ListFolder(path_, entries, error);
 }

@@ -1,5 +1,6 @@
 #include "datafiles/creature_history.h"
 
+#include <algorithm>
 #include <array>
 
 #include "datafiles/byte_cursor.h"
@@ -21,7 +22,8 @@ std::string HistoryEventName(uint32_t type) {
 namespace {
 
 // Reads the events and the two counts after them, with or without the Docking Station's network
-// fields. False with the reason when the bytes do not hold them.
+// fields; the events after the first kHistoryEventsKept are read as well but only counted. False
+// with the reason when the bytes do not hold them.
 bool ReadEvents(ByteCursor in, uint32_t count, bool networkFields, CreatureHistory& history, ByteCursor& after,
                 std::string& error) {
   const size_t least = networkFields ? kHistoryEventMinBytesDockingStation : kHistoryEventMinBytesC3;
@@ -31,8 +33,9 @@ bool ReadEvents(ByteCursor in, uint32_t count, bool networkFields, CreatureHisto
     return false;
   }
   std::vector<HistoryEvent> events;
-  events.reserve(count);
+  events.reserve(std::min(count, kHistoryEventsKept));
   for (uint32_t i = 0; i < count; ++i) {
+    const bool kept = i < kHistoryEventsKept;
     HistoryEvent event;
     const std::optional<uint32_t> type = in.U32(), tick = in.U32();
     const std::optional<int32_t> age = in.S32();
@@ -44,14 +47,14 @@ bool ReadEvents(ByteCursor in, uint32_t count, bool networkFields, CreatureHisto
     for (std::string* text : texts) {
       const std::optional<std::string_view> read = ok ? in.String() : std::nullopt;
       ok = read.has_value();
-      if (ok) *text = TextFromGame(*read);
+      if (ok && kept) *text = TextFromGame(*read);
     }
     if (ok && networkFields) {
       const std::optional<std::string_view> user = in.String();
       const std::optional<uint32_t> one = user ? in.U32() : std::nullopt;
       const std::optional<uint32_t> two = one ? in.U32() : std::nullopt;
       ok = two.has_value();
-      if (ok) {
+      if (ok && kept) {
         event.NetworkUser = TextFromGame(*user);
         event.Unknown1 = *one;
         event.Unknown2 = *two;
@@ -61,6 +64,7 @@ bool ReadEvents(ByteCursor in, uint32_t count, bool networkFields, CreatureHisto
       error = "the history ends inside event " + std::to_string(i);
       return false;
     }
+    if (!kept) continue;
     event.Type = *type;
     event.WorldTick = *tick;
     event.AgeTicks = *age;
@@ -74,6 +78,7 @@ bool ReadEvents(ByteCursor in, uint32_t count, bool networkFields, CreatureHisto
     return false;
   }
   history.Events = std::move(events);
+  history.EventsNotRead = count - static_cast<uint32_t>(history.Events.size());
   history.PointMutations = *mutations;
   history.CrossoverPoints = *crossovers;
   history.NetworkFields = networkFields;
@@ -139,7 +144,7 @@ HistoryReadResult ReadCreatureHistory(std::string_view archived) {
   return result;
 }
 
-HistoryReadResult ReadHistoryBlock(std::string_view data) {
+HistoryReadResult ReadHistoryBlock(std::string_view data, size_t cap) {
   if (!IsCreaturesArchive(data)) {
     // Already unwrapped: it starts with a format number the history knows.
     ByteCursor first(data);
@@ -150,12 +155,14 @@ HistoryReadResult ReadHistoryBlock(std::string_view data) {
   }
   HistoryReadResult result;
   std::string error;
-  const std::optional<std::string> archived = UnwrapCreaturesArchive(data, error);
+  const std::optional<std::string> archived = UnwrapCreaturesArchive(data, error, cap);
   if (!archived) {
     result.error = "the history: " + error;
     return result;
   }
-  return ReadCreatureHistory(*archived);
+  result = ReadCreatureHistory(*archived);
+  result.unwrappedBytes = archived->size();
+  return result;
 }
 
 }  // namespace kav

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "datafiles/creatures_archive.h"
+
 namespace kav {
 
 inline constexpr uint32_t kHistoryVersionC3 = 12;
@@ -19,6 +21,10 @@ inline constexpr uint32_t kHistoryVersionDockingStation = 39;
 // string and two numbers more).
 inline constexpr size_t kHistoryEventMinBytesC3 = 44;
 inline constexpr size_t kHistoryEventMinBytesDockingStation = 56;
+// The most events kept: the rest are stepped over (checked, so that the counts after them are
+// found) and only counted. No creature lives that long; a crafted history of a few kilobytes that
+// unpacks to hundreds of thousands of empty events takes no more memory than these.
+inline constexpr uint32_t kHistoryEventsKept = 10000;
 
 // Event types the game writes; others (custom ones from 100 on) are kept as numbers.
 enum HistoryEventType : uint32_t {
@@ -72,7 +78,8 @@ struct CreatureHistory {
   uint32_t Gender = 0;  // 1 male, 2 female
   uint32_t Genus = 0;   // counted from 0: 0 norn .. 3 geat
   uint32_t Variant = 0;
-  std::vector<HistoryEvent> Events;
+  std::vector<HistoryEvent> Events;  // the first kHistoryEventsKept of them
+  uint32_t EventsNotRead = 0;        // the events after those, stepped over
   uint32_t PointMutations = 0;
   uint32_t CrossoverPoints = 0;
   // Docking Station: whether its events were read with the network user and the two numbers
@@ -85,14 +92,16 @@ struct CreatureHistory {
 struct HistoryReadResult {
   std::optional<CreatureHistory> history;
   std::string error;  // one line; empty when the history was read
+  size_t unwrappedBytes = 0;  // what the archive's stream unpacked to (0 for data already unwrapped)
 };
 
 // The history from the archive's contents (after the wrapper). A Creatures 3 history must end
 // right after the crossover count; whatever follows it in a Docking Station history is ignored.
 HistoryReadResult ReadCreatureHistory(std::string_view archived);
 
-// The history from a GLST block's unpacked data: the wrapper unwrapped (data that starts with the
-// format number instead of the wrapper is taken as already unwrapped), then read.
-HistoryReadResult ReadHistoryBlock(std::string_view data);
+// The history from a GLST block's unpacked data: the wrapper unwrapped into at most `cap` bytes
+// (data that starts with the format number instead of the wrapper is taken as already unwrapped),
+// then read.
+HistoryReadResult ReadHistoryBlock(std::string_view data, size_t cap = kCreaturesArchiveMaxBytes);
 
 }  // namespace kav

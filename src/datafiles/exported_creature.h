@@ -3,14 +3,17 @@
 // after the creature's moniker and holds its name, sex, genus, variant, life stage, age and where
 // and when it was exported; beside it the history (GLST), the engine state (CREA, never unpacked),
 // the creature's own genome (GENE "<moniker>.genetics"; a pregnant creature carries its embryos'
-// genomes too, under other names) and its photos (PHOT "<moniker>-<event>.photo").
+// genomes too, under other names) and its photos (PHOT "<moniker>-<event>.photo", each named by
+// the photo string of the history event that took it).
 //
 // The reader keeps what reads and says what does not: a file cut short still gives the blocks
 // before the cut, a damaged block is named and left out, and the facts the drawing needs come from
 // the root tags first and from the history (or the genome) where a tag is missing or out of range.
 // Refused outright: a file that is no PRAY file or larger than 64 MiB, two roots, a root whose
 // name is no moniker, blocks named after another creature, a second history or engine state, an
-// intact file without its own genome, and a file of which nothing could be read.
+// intact file without its own genome, and a file of which nothing could be read. All the blocks of
+// one file together are unpacked to 64 MiB at most; photos are checked but decoded only when a
+// picture is asked for (PhotoPicture).
 #pragma once
 
 #include <cstdint>
@@ -31,6 +34,10 @@ inline constexpr std::string_view kExportFileExtension = ".creature";
 // Caps on what each kind of block is unpacked to.
 inline constexpr uint32_t kExportTagsMaxBytes = 1u << 20;
 inline constexpr uint32_t kExportGenomeMaxBytes = 4u << 20;
+// A photo's S16 file at its largest: the header and 1024 x 1024 pixels.
+inline constexpr uint32_t kExportPhotoMaxBytes = 14 + 2 * kPhotoMaxSide * kPhotoMaxSide;
+// The most all the blocks of one file are unpacked to together (the history's archive included).
+inline constexpr uint64_t kExportUnpackMaxBytes = 64u << 20;
 
 // The root tags' keys.
 inline constexpr const char* kTagName = "Creature Name";
@@ -46,11 +53,21 @@ inline constexpr const char* kTagWorldName = "Exported From World Name";
 inline constexpr const char* kTagWorldUid = "Exported From World UID";
 
 struct ExportPhoto {
-  int EventIndex = 0;     // the history event that took it
+  // The history event whose photo string names this block; nothing for a photo that no event
+  // names (or when the history was not read).
+  std::optional<int> EventIndex;
   std::string BlockName;
-  std::optional<S16Photo> Picture;  // nothing when it was not read (see Problem) or not asked for
+  // The photo's S16 file, unpacked and its layout checked, and the size of its picture; empty when
+  // it was not read (see Problem) or not asked for. Its pixels are decoded by PhotoPicture.
+  std::string Data;
+  int Width = 0;
+  int Height = 0;
   std::string Problem;
+  bool Readable() const { return !Data.empty(); }
 };
+
+// The picture of a photo that was read, decoded now; nothing for one that was not.
+std::optional<S16Photo> PhotoPicture(const ExportPhoto& photo);
 
 // Where a fact was found.
 enum class FactSource { Tags, History, Genome, None };
@@ -59,11 +76,15 @@ enum class FactSource { Tags, History, Genome, None };
 // of range the history's header (or the genome's genus gene) stands in.
 struct ExportFacts {
   std::string Name;
+  FactSource NameSource = FactSource::None;
   // As the file says: 1 male, 2 female; 0 when neither the tags nor the history give it; other
-  // values exist (modified creatures) and are kept.
+  // values exist (modified creatures) and are kept, the tags' as well as the history's.
   int Gender = 0;
+  FactSource GenderSource = FactSource::None;
   std::optional<int> Genus;      // 0 norn, 1 grendel, 2 ettin, 3 geat
+  FactSource GenusSource = FactSource::None;
   std::optional<int> Variant;    // 1..8
+  FactSource VariantSource = FactSource::None;
   std::optional<int> LifeStage;  // 0 baby .. 6 senile
   FactSource LifeStageSource = FactSource::None;
   std::optional<int64_t> AgeTicks;
@@ -82,15 +103,19 @@ struct ExportedCreature {
   std::optional<CreatureHistory> History;
   std::optional<Genome> OwnGenome;
   std::vector<std::string> EmbryoGenomes;  // the other genome blocks (a pregnant creature's)
-  std::vector<ExportPhoto> Photos;         // by event
+  // The photos events name, in the order of the events, then those no event names, in file order.
+  std::vector<ExportPhoto> Photos;
   ExportFacts Facts;
   std::vector<std::string> Problems;    // what could not be read, one line each
+  std::vector<std::string> Notes;       // where the history or the genome stood in for a tag
   std::vector<std::string> Mismatches;  // where the tags and the history disagree
 };
 
-// How much of the file is read: everything, or only what a list of creatures shows (the tags,
-// the history only when the tags lack something, the genome not at all, the first photo).
-enum class ExportReading { Whole, Summary };
+// How much of the file is read: everything; what drawing the creature needs (the tags, the
+// history and the genome; the photos are named, not unpacked); or only what a list of creatures
+// shows (the tags, the history only when the tags lack something, the genome not at all, and the
+// first photo, the one of the earliest event, or the first in the file when the history is not read).
+enum class ExportReading { Whole, Drawing, Summary };
 
 struct ExportReadResult {
   std::optional<ExportedCreature> creature;
@@ -101,7 +126,7 @@ ExportReadResult ExportFromBytes(std::string_view file, ExportReading reading = 
 ExportReadResult ReadExportFile(const std::filesystem::path& file, ExportReading reading = ExportReading::Whole);
 
 // A genome file, or an exported creature's own genome when the file is a PRAY file (whatever its
-// name): wherever a genome is taken, an export is taken too.
+// name; read as ExportReading::Drawing): wherever a genome is taken, an export is taken too.
 GenomeReadResult ReadGenomeOrExportFile(const std::filesystem::path& file);
 
 // Whether these bytes are a PRAY file (its first four bytes), and the same for a file on disk.

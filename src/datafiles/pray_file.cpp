@@ -27,18 +27,30 @@ bool ZlibHeaderOk(std::string_view stream) {
   return (cmf & 0x0F) == 8 && (cmf >> 4) <= 7 && (cmf * 256 + flg) % 31 == 0;
 }
 
-// Inflates `stream` into `out` (sized to the most it may give; both at most 64 MiB) and checks
-// that the stream ended within it. Gives the bytes written, or nothing with the reason.
-std::optional<size_t> Inflate(std::string_view stream, std::string& out, bool mustFill, std::string& error) {
+// How an inflation into a room of fixed size ended.
+enum class Inflation {
+  Ended,      // the stream ended within the room
+  TooLong,    // the room is full and the stream gives more
+  CutShort,   // the data ends before the stream does
+  Damaged,    // no zlib header, or deflate data that does not decode
+};
+
+struct InflateResult {
+  Inflation status = Inflation::Damaged;
+  size_t produced = 0;  // bytes written into the room
+  bool noHeader = false;
+};
+
+// Inflates `stream` into `out` (sized to the most it may give; at most 64 MiB) and says how it
+// ended.
+InflateResult Inflate(std::string_view stream, std::string& out) {
+  InflateResult result;
   if (!ZlibHeaderOk(stream)) {
-    error = "the compressed data has no zlib header";
-    return std::nullopt;
+    result.noHeader = true;
+    return result;
   }
   z_stream z{};
-  if (inflateInit(&z) != Z_OK) {
-    error = "zlib could not start";
-    return std::nullopt;
-  }
+  if (inflateInit(&z) != Z_OK) return result;
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
   z.avail_in = static_cast<uInt>(stream.size());
   z.next_out = reinterpret_cast<Bytef*>(out.data());
@@ -47,35 +59,32 @@ std::optional<size_t> Inflate(std::string_view stream, std::string& out, bool mu
   do {
     status = inflate(&z, Z_NO_FLUSH);
   } while (status == Z_OK && z.avail_out > 0 && z.avail_in > 0);
-  const size_t produced = out.size() - z.avail_out;
+  result.produced = out.size() - z.avail_out;
   bool overflow = false;
-  if (status == Z_OK || status == Z_BUF_ERROR) {
-    if (z.avail_out == 0) {
-      // The room is used up: the stream must end here, giving no byte more.
-      char spare = 0;
-      z.next_out = reinterpret_cast<Bytef*>(&spare);
-      z.avail_out = 1;
-      status = inflate(&z, Z_NO_FLUSH);
-      overflow = z.avail_out == 0;
-    }
+  if ((status == Z_OK || status == Z_BUF_ERROR) && z.avail_out == 0) {
+    // The room is used up: the stream must end here, giving no byte more.
+    char spare = 0;
+    z.next_out = reinterpret_cast<Bytef*>(&spare);
+    z.avail_out = 1;
+    status = inflate(&z, Z_NO_FLUSH);
+    overflow = z.avail_out == 0;
   }
   inflateEnd(&z);
   if (overflow) {
-    error = mustFill ? "the compressed data unpacks to more than its declared size"
-                     : "the compressed data unpacks to more than " + std::to_string(out.size()) + " bytes";
-    return std::nullopt;
+    result.status = Inflation::TooLong;
+  } else if (status == Z_STREAM_END) {
+    result.status = Inflation::Ended;
+  } else if (status == Z_OK || status == Z_BUF_ERROR) {
+    result.status = Inflation::CutShort;
   }
-  if (status == Z_STREAM_END) {
-    if (mustFill && produced != out.size()) {
-      error = "the compressed data unpacks to " + std::to_string(produced) + " bytes, not the declared " +
-              std::to_string(out.size());
-      return std::nullopt;
-    }
-    return produced;
-  }
-  error = status == Z_OK || status == Z_BUF_ERROR ? "the compressed data ends before its stream does"
-                                                   : "the compressed data is damaged";
-  return std::nullopt;
+  return result;
+}
+
+// The reason of an inflation that did not end within its room.
+std::string InflationError(const InflateResult& result) {
+  if (result.noHeader) return "the compressed data has no zlib header";
+  return result.status == Inflation::CutShort ? "the compressed data ends before its stream does"
+                                              : "the compressed data is damaged";
 }
 
 }  // namespace
@@ -110,9 +119,11 @@ PrayIndex ReadPrayIndex(std::string_view file) {
                     " bytes of data run past the end of the file";
       return index;
     }
-    if (block.Flags > kPrayCompressed) {
-      index.error = where + " has unknown flags " + std::to_string(block.Flags);
-      return index;
+    if (!block.KnownFlags()) {
+      // Its size is intact, so the next block is found all the same; its data is not unpacked.
+      index.Blocks.push_back(std::move(block));
+      at = index.Blocks.back().DataOffset + index.Blocks.back().Stored;
+      continue;
     }
     if (!block.Compressed() && block.Stored != block.Unpacked) {
       index.error = where + " is not compressed but gives two sizes";
@@ -131,6 +142,10 @@ PrayIndex ReadPrayIndex(std::string_view file) {
 
 std::optional<std::string> PrayBlockData(std::string_view file, const PrayBlock& block, uint32_t cap,
                                          std::string& error) {
+  if (!block.KnownFlags()) {
+    error = "it has unknown flags " + std::to_string(block.Flags);
+    return std::nullopt;
+  }
   if (block.Unpacked > cap || block.Unpacked > kPrayBlockMaxBytes) {
     error = "it declares " + std::to_string(block.Unpacked) + " bytes, more than the " +
             std::to_string(std::min(cap, kPrayBlockMaxBytes)) + " such a block may hold";
@@ -149,24 +164,40 @@ std::optional<std::string> PrayBlockData(std::string_view file, const PrayBlock&
     return std::string(data);
   }
   std::string out(block.Unpacked, '\0');
-  if (!Inflate(data, out, true, error)) return std::nullopt;
+  const InflateResult inflated = Inflate(data, out);
+  if (inflated.status == Inflation::TooLong) {
+    error = "the compressed data unpacks to more than its declared size";
+    return std::nullopt;
+  }
+  if (inflated.status != Inflation::Ended) {
+    error = InflationError(inflated);
+    return std::nullopt;
+  }
+  if (inflated.produced != out.size()) {
+    error = "the compressed data unpacks to " + std::to_string(inflated.produced) + " bytes, not the declared " +
+            std::to_string(out.size());
+    return std::nullopt;
+  }
   return out;
 }
 
 std::optional<std::string> InflateUpTo(std::string_view stream, size_t cap, std::string& error) {
-  // Tried with a small room first and a larger one when the stream needs it, so that a short
+  // Tried with a small room first and a larger one while the stream needs it, so that a short
   // stream takes little memory whatever the cap.
   size_t size = std::min<size_t>(cap, std::max<size_t>(stream.size() * 8, 4096));
   while (true) {
     std::string out(size, '\0');
-    std::string attempt;
-    if (const std::optional<size_t> got = Inflate(stream, out, false, attempt)) {
-      out.resize(*got);
+    const InflateResult inflated = Inflate(stream, out);
+    if (inflated.status == Inflation::Ended) {
+      out.resize(inflated.produced);
       return out;
     }
-    const bool tooSmall = attempt.find("more than") != std::string::npos;
-    if (!tooSmall || size == cap) {
-      error = attempt;
+    if (inflated.status != Inflation::TooLong) {
+      error = InflationError(inflated);
+      return std::nullopt;
+    }
+    if (size == cap) {
+      error = "the compressed data unpacks to more than " + std::to_string(cap) + " bytes";
       return std::nullopt;
     }
     size = std::min(cap, size * 4);

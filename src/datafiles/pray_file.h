@@ -32,12 +32,16 @@ struct PrayBlock {
   uint32_t Flags = 0;
   size_t DataOffset = 0;  // where the data starts in the file
   bool Compressed() const { return (Flags & kPrayCompressed) != 0; }
+  bool KnownFlags() const { return Flags <= kPrayCompressed; }
 };
 
-// The blocks of a PRAY file's bytes, in file order. The walk stops at the first damage (a header
-// cut short, data running past the end of the file, flags other than 0 or 1, an uncompressed block
-// whose two sizes differ, an unpacked size above the cap); the blocks before it are given all the
-// same, and `error` says what stopped it. A file that does not start with "PRAY" gives no block.
+// The blocks of a PRAY file's bytes, in file order. A block whose flags are unknown (any but 0 and
+// 1) is given as it stands and stepped over: its size says where the next block starts, but its
+// data cannot be unpacked (PrayBlockData says why, KnownFlags is false). The walk stops at the
+// first damage that leaves the rest of the file unplaced or unreadable (a header cut short, data
+// running past the end of the file, an uncompressed block whose two sizes differ, an unpacked size
+// above the cap); the blocks before it are given all the same, and `error` says what stopped it.
+// A file that does not start with "PRAY" gives no block.
 struct PrayIndex {
   std::vector<PrayBlock> Blocks;
   std::string error;  // one line; empty when the whole file was read
@@ -47,7 +51,8 @@ PrayIndex ReadPrayIndex(std::string_view file);
 
 // The data of one block, unpacked; at most `cap` bytes (the block's own unpacked size is checked
 // against it before anything is allocated). A compressed block must be one zlib stream that ends
-// and gives exactly the unpacked size. Nothing, with the reason in `error`, otherwise.
+// and gives exactly the unpacked size. Nothing, with the reason in `error`, otherwise (also for a
+// block of unknown flags).
 std::optional<std::string> PrayBlockData(std::string_view file, const PrayBlock& block, uint32_t cap,
                                          std::string& error);
 

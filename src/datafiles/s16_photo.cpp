@@ -22,47 +22,54 @@ uint32_t S16PixelColour(uint16_t pixel, uint32_t format) {
   return 0xFF000000u | (r << 16) | (g << 8) | b;
 }
 
-S16ReadResult ReadS16Photo(std::string_view data) {
-  S16ReadResult result;
+std::optional<S16Layout> ReadS16Layout(std::string_view data, std::string& error) {
   ByteCursor in(data);
   const std::optional<uint32_t> format = in.U32();
-  const std::optional<uint16_t> count = in.U16();
-  if (!count) {
-    result.error = "the photo ends inside its header";
-    return result;
+  // Read apart: two or three bytes hold no format but would still give a count.
+  const std::optional<uint16_t> count = format ? in.U16() : std::nullopt;
+  if (!format || !count) {
+    error = "the photo ends inside its header";
+    return std::nullopt;
   }
   if (*format != kS16Rgb555 && *format != kS16Rgb565) {
-    result.error = "the photo has the unknown pixel format " + std::to_string(*format);
-    return result;
+    error = "the photo has the unknown pixel format " + std::to_string(*format);
+    return std::nullopt;
   }
   if (*count == 0) {
-    result.error = "the photo holds no image";
-    return result;
+    error = "the photo holds no image";
+    return std::nullopt;
   }
   const std::optional<uint32_t> offset = in.U32();
   const std::optional<uint16_t> width = in.U16(), height = in.U16();
   if (!height) {
-    result.error = "the photo ends inside its header";
-    return result;
+    error = "the photo ends inside its header";
+    return std::nullopt;
   }
   if (*width == 0 || *height == 0 || *width > kPhotoMaxSide || *height > kPhotoMaxSide) {
-    result.error = "the photo is " + std::to_string(*width) + " x " + std::to_string(*height) +
-                   " pixels (1 to " + std::to_string(kPhotoMaxSide) + " a side)";
-    return result;
+    error = "the photo is " + std::to_string(*width) + " x " + std::to_string(*height) + " pixels (1 to " +
+            std::to_string(kPhotoMaxSide) + " a side)";
+    return std::nullopt;
   }
   const size_t bytes = size_t{2} * *width * *height;
   if (*offset > data.size() || bytes > data.size() - *offset) {
-    result.error = "the photo's pixels run past the end of its data";
-    return result;
+    error = "the photo's pixels run past the end of its data";
+    return std::nullopt;
   }
+  return S16Layout{*format, *width, *height, *offset};
+}
+
+S16ReadResult ReadS16Photo(std::string_view data) {
+  S16ReadResult result;
+  const std::optional<S16Layout> layout = ReadS16Layout(data, result.error);
+  if (!layout) return result;
   S16Photo photo;
-  photo.Width = *width;
-  photo.Height = *height;
-  photo.Pixels.resize(size_t{*width} * *height);
-  const auto* pixels = reinterpret_cast<const unsigned char*>(data.data() + *offset);
+  photo.Width = layout->Width;
+  photo.Height = layout->Height;
+  photo.Pixels.resize(static_cast<size_t>(layout->Width) * static_cast<size_t>(layout->Height));
+  const auto* pixels = reinterpret_cast<const unsigned char*>(data.data() + layout->Offset);
   for (size_t i = 0; i < photo.Pixels.size(); ++i) {
     const auto value = static_cast<uint16_t>(pixels[2 * i] | (pixels[2 * i + 1] << 8));
-    photo.Pixels[i] = S16PixelColour(value, *format);
+    photo.Pixels[i] = S16PixelColour(value, layout->Format);
   }
   result.photo = std::move(photo);
   return result;

@@ -38,23 +38,25 @@ GalleryEntry GalleryEntryOf(const std::filesystem::path& file) {
   entry.Sex = ExportSexName(facts.Gender);
   if (facts.LifeStage) entry.LifeStage = LifeStageName(*facts.LifeStage);
   if (facts.Genus) entry.Genus = GenusName(*facts.Genus);
-  for (ExportPhoto& photo : read.creature->Photos) {
-    if (photo.Picture) {
-      entry.Thumbnail = std::move(photo.Picture);
-      break;
+  // A list of creatures reads one photo at most; it is decoded here, as the list shows it.
+  if (!read.creature->Photos.empty()) entry.Thumbnail = PhotoPicture(read.creature->Photos.front());
+  return entry;
+}
+
+std::vector<std::filesystem::path> GalleryFiles(const std::vector<std::filesystem::path>& folders) {
+  std::vector<std::filesystem::path> files;
+  for (const std::filesystem::path& folder : folders) {
+    std::error_code error;
+    for (std::filesystem::path& file : ListMatching(folder, "*.creature", false, error)) {
+      files.push_back(std::move(file));
     }
   }
-  return entry;
+  return files;
 }
 
 std::vector<GalleryEntry> ListExports(const std::vector<std::filesystem::path>& folders) {
   std::vector<GalleryEntry> entries;
-  for (const std::filesystem::path& folder : folders) {
-    std::error_code error;
-    for (const std::filesystem::path& file : ListMatching(folder, "*.creature", false, error)) {
-      entries.push_back(GalleryEntryOf(file));
-    }
-  }
+  for (const std::filesystem::path& file : GalleryFiles(folders)) entries.push_back(GalleryEntryOf(file));
   return entries;
 }
 

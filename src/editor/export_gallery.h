@@ -22,7 +22,7 @@ struct GalleryEntry {
   std::string Sex;        // "female"
   std::string LifeStage;  // "adult"
   std::string Genus;      // "norn"
-  std::optional<S16Photo> Thumbnail;  // the first photo that reads
+  std::optional<S16Photo> Thumbnail;  // the first photo, when it reads
   std::string Error;      // why the file is no export; empty when it read
 };
 
@@ -30,6 +30,10 @@ struct GalleryEntry {
 // `added` in order, each once.
 std::vector<std::filesystem::path> GalleryFolders(const std::filesystem::path& gameFolder,
                                                   const std::vector<std::filesystem::path>& added);
+
+// The export files of `folders` (*.creature, the extension in any case), in folder order and by
+// name within a folder: what a listing reads, one file after the other.
+std::vector<std::filesystem::path> GalleryFiles(const std::vector<std::filesystem::path>& folders);
 
 // The exports of `folders`, in folder order and by name within a folder.
 std::vector<GalleryEntry> ListExports(const std::vector<std::filesystem::path>& folders);

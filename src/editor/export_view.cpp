@@ -129,10 +129,18 @@ std::vector<HistoryRow> ExportHistoryRows(const CreatureHistory& history) {
   return rows;
 }
 
+std::string EventsNotReadText(const CreatureHistory& history) {
+  if (history.EventsNotRead == 0) return {};
+  return "and " + std::to_string(history.EventsNotRead) + " more event" + (history.EventsNotRead == 1 ? "" : "s") +
+         " not read";
+}
+
 std::string PhotoCaption(const ExportedCreature& creature, const ExportPhoto& photo) {
-  std::string caption = "Event " + std::to_string(photo.EventIndex);
-  if (creature.History && photo.EventIndex >= 0 && static_cast<size_t>(photo.EventIndex) < creature.History->Events.size()) {
-    const HistoryEvent& event = creature.History->Events[static_cast<size_t>(photo.EventIndex)];
+  if (!photo.EventIndex) return "Named by no event: " + photo.BlockName;
+  const int index = *photo.EventIndex;
+  std::string caption = "Event " + std::to_string(index);
+  if (creature.History && index >= 0 && static_cast<size_t>(index) < creature.History->Events.size()) {
+    const HistoryEvent& event = creature.History->Events[static_cast<size_t>(index)];
     caption += ": " + HistoryEventName(event.Type);
     if (event.LifeStage >= 0) caption += ", " + LifeStageName(event.LifeStage);
     caption += ", " + LocalTimeText(event.RealTime);
@@ -149,7 +157,13 @@ std::string PhotoFileName(const ExportedCreature& creature, const ExportPhoto& p
     }
   }
   if (base.empty() || base == "." || base == "..") base = "creature";
-  return base + "-event-" + std::to_string(photo.EventIndex) + ".png";
+  if (photo.EventIndex) return base + "-event-" + std::to_string(*photo.EventIndex) + ".png";
+  int unnamed = 0;
+  for (const ExportPhoto& other : creature.Photos) {
+    if (!other.EventIndex) ++unnamed;
+    if (&other == &photo) break;
+  }
+  return base + "-unnamed-" + std::to_string(unnamed) + ".png";
 }
 
 ExportChoice ExportDrawingChoice(const ExportFacts& facts) {

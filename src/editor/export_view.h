@@ -49,11 +49,15 @@ struct HistoryRow {
   std::string Note;       // the player's text
 };
 std::vector<HistoryRow> ExportHistoryRows(const CreatureHistory& history);
+// "and 371285 more events not read" after the rows of a history whose events beyond the first
+// kHistoryEventsKept were stepped over; empty for any other.
+std::string EventsNotReadText(const CreatureHistory& history);
 
 // The caption of a photo: "Event 3: Photographed, baby, 2001-07-10 22:00:04" (what the history
-// says of the event that took it).
+// says of the event that took it); "Named by no event: <block name>" for a photo no event names.
 std::string PhotoCaption(const ExportedCreature& creature, const ExportPhoto& photo);
-// The file name a photo is saved under: "<name or moniker>-event-<k>.png".
+// The file name a photo is saved under: "<name or moniker>-event-<k>.png", and for the photos no
+// event names "<name or moniker>-unnamed-<n>.png", n counting them from 1 in the creature's order.
 std::string PhotoFileName(const ExportedCreature& creature, const ExportPhoto& photo);
 
 // The sex and variant the file gives for drawing; no sex when it is neither male nor female, so

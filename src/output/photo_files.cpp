@@ -23,16 +23,34 @@ QImage PhotoImage(const S16Photo& photo, int scale) {
   return image;
 }
 
+namespace {
+
+// The photo as the bytes of a PNG file; nothing when it cannot be encoded.
+const QByteArray* EncodePhoto(const S16Photo& photo, PictureEncoder& encoder) {
+  return encoder.Encode(PhotoImage(photo));
+}
+
+}  // namespace
+
 bool SavePhotoPng(const S16Photo& photo, const std::string& path, std::error_code& error) {
   error.clear();
   PictureEncoder encoder("PNG");
-  const QByteArray* bytes = encoder.Encode(PhotoImage(photo));
+  const QByteArray* bytes = EncodePhoto(photo, encoder);
   if (bytes == nullptr) {
     error = std::make_error_code(std::errc::invalid_argument);
     return false;
   }
   return WriteFileAtomically(PathFromUtf8(path), std::string_view(bytes->constData(), static_cast<size_t>(bytes->size())),
                              error);
+}
+
+bool WritePhotoPng(const S16Photo& photo, AtomicFolder& folder, const std::string& name, std::error_code& error) {
+  error.clear();
+  PictureEncoder encoder("PNG");
+  const QByteArray* bytes = EncodePhoto(photo, encoder);
+  if (bytes == nullptr) return false;
+  return folder.Write(name, std::string_view(bytes->constData(), static_cast<size_t>(bytes->size())), error,
+                      FileSync::None);
 }
 
 }  // namespace kav

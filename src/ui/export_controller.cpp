@@ -86,12 +86,13 @@ bool ExportController::SaveChosenPhoto() {
   const int chosen = window_->ChosenPhoto();
   if (chosen < 0 || static_cast<size_t>(chosen) >= shown_->Photos.size()) return false;
   const ExportPhoto& photo = shown_->Photos[static_cast<size_t>(chosen)];
-  if (!photo.Picture) return false;
+  const std::optional<S16Photo> picture = PhotoPicture(photo);
+  if (!picture) return false;
   const QString proposed = QFileInfo(shownFile_).dir().filePath(QString::fromStdString(PhotoFileName(*shown_, photo)));
   const QString path = AskPhotoPath(proposed);
   if (path.isEmpty()) return false;
   std::error_code error;
-  if (!SavePhotoPng(*photo.Picture, path.toStdString(), error)) {
+  if (!SavePhotoPng(*picture, path.toStdString(), error)) {
     ShowMessage(QString("Could not write %1: %2")
                     .arg(QFileInfo(path).fileName(), QString::fromStdString(error ? error.message() : "it cannot be encoded")));
     return false;

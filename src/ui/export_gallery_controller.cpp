@@ -5,6 +5,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <filesystem>
+#include <vector>
 
 #include "core/path_text.h"
 #include "editor/export_gallery.h"
@@ -25,7 +27,7 @@ ExportGalleryController::ExportGalleryController(frmMain& window, AppState& stat
   connect(main_.actCreatures, &QAction::triggered, this, &ExportGalleryController::Open);
 }
 
-ExportGalleryController::~ExportGalleryController() = default;
+ExportGalleryController::~ExportGalleryController() { StopListing(); }
 
 frmCreatures& ExportGalleryController::Window() {
   if (!window_) {
@@ -65,13 +67,48 @@ void ExportGalleryController::Open() {
 }
 
 void ExportGalleryController::Refresh() {
+  StopListing();
   const QStringList added = AddedFolders();
   std::vector<std::filesystem::path> addedPaths;
   for (const QString& folder : added) addedPaths.push_back(PathFromUtf8(folder.toStdString()));
   const std::vector<std::filesystem::path> folders = GalleryFolders(PathFromUtf8(state_.C3Dir), addedPaths);
   QStringList shown;
   for (const std::filesystem::path& folder : folders) shown << QString::fromStdString(Utf8FromPath(folder));
-  Window().Show(ListExports(folders), shown, added);
+  Window().ShowFolders(shown, added);
+
+  // The folders are listed here (that is quick); the files are read on the listing's thread, each
+  // entry handed to this thread to be shown.
+  std::vector<std::filesystem::path> files = GalleryFiles(folders);
+  listing_ = static_cast<int>(files.size());
+  listed_ = 0;
+  Window().StartList(listing_);
+  if (files.empty()) return;
+  const int generation = ++generation_;
+  stop_ = std::make_shared<std::atomic<bool>>(false);
+  worker_ = std::thread([this, files = std::move(files), stop = stop_, before = BeforeEachFile, generation] {
+    for (const std::filesystem::path& file : files) {
+      if (before) before();
+      if (*stop) return;
+      auto entry = std::make_shared<const GalleryEntry>(GalleryEntryOf(file));
+      QMetaObject::invokeMethod(
+          this, [this, generation, entry] { Listed(generation, *entry); }, Qt::QueuedConnection);
+    }
+  });
+}
+
+void ExportGalleryController::StopListing() {
+  if (stop_) *stop_ = true;
+  if (worker_.joinable()) worker_.join();
+  listing_ = listed_ = 0;
+}
+
+void ExportGalleryController::Listed(int generation, const GalleryEntry& entry) {
+  if (generation != generation_ || !Listing()) return;
+  Window().AddEntry(entry);
+  if (++listed_ == listing_) {
+    Window().FinishList();
+    if (worker_.joinable()) worker_.join();
+  }
 }
 
 bool ExportGalleryController::OpenChosen() {

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QTreeWidget>
 
 #include "core/path_text.h"
@@ -20,34 +21,50 @@ frmCreatures::frmCreatures(QWidget* parent) : QWidget(parent, Qt::Window), ui_(s
   ui_->setupUi(this);
   ui_->lvCreatures->setIconSize(QSize(kThumbWidth, kThumbHeight));
   ui_->lvCreatures->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  ui_->prgListing->setVisible(false);
 }
 
 frmCreatures::~frmCreatures() = default;
 
-void frmCreatures::Show(const std::vector<GalleryEntry>& entries, const QStringList& folders, const QStringList& added) {
+void frmCreatures::StartList(int total) {
   ui_->lvCreatures->clear();
-  for (const GalleryEntry& entry : entries) {
-    const QString file = QString::fromStdString(Utf8FromPath(entry.File));
-    auto* item = new QTreeWidgetItem(QStringList{QString::fromStdString(entry.Name), QString::fromStdString(entry.Sex),
-                                                 QString::fromStdString(entry.LifeStage),
-                                                 QString::fromStdString(entry.Genus),
-                                                 QString::fromStdString(Utf8FromPath(entry.File.filename()))});
-    item->setData(0, Qt::UserRole, file);
-    if (entry.Thumbnail) {
-      const QImage photo = PhotoImage(*entry.Thumbnail);
-      item->setIcon(0, QIcon(QPixmap::fromImage(
-                           photo.scaled(kThumbWidth, kThumbHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation))));
-    } else {
-      // A creature without photos keeps its name in line with the others'.
-      QPixmap blank(kThumbWidth, kThumbHeight);
-      blank.fill(Qt::transparent);
-      item->setIcon(0, QIcon(blank));
-    }
-    item->setToolTip(0, entry.Error.empty() ? file : QString::fromStdString(entry.Error));
-    if (!entry.Error.empty()) item->setText(1, QString::fromStdString(entry.Error));
-    ui_->lvCreatures->addTopLevelItem(item);
+  ui_->lblCount->clear();
+  ui_->prgListing->setRange(0, total);
+  ui_->prgListing->setValue(0);
+  ui_->prgListing->setVisible(total > 0);
+  if (total == 0) FinishList();
+}
+
+void frmCreatures::AddEntry(const GalleryEntry& entry) {
+  const QString file = QString::fromStdString(Utf8FromPath(entry.File));
+  auto* item = new QTreeWidgetItem(QStringList{QString::fromStdString(entry.Name), QString::fromStdString(entry.Sex),
+                                               QString::fromStdString(entry.LifeStage),
+                                               QString::fromStdString(entry.Genus),
+                                               QString::fromStdString(Utf8FromPath(entry.File.filename()))});
+  item->setData(0, Qt::UserRole, file);
+  if (entry.Thumbnail) {
+    const QImage photo = PhotoImage(*entry.Thumbnail);
+    item->setIcon(0, QIcon(QPixmap::fromImage(
+                         photo.scaled(kThumbWidth, kThumbHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation))));
+  } else {
+    // A creature without photos keeps its name in line with the others'.
+    QPixmap blank(kThumbWidth, kThumbHeight);
+    blank.fill(Qt::transparent);
+    item->setIcon(0, QIcon(blank));
   }
-  ui_->lblCount->setText(entries.size() == 1 ? QString("1 creature") : QString("%1 creatures").arg(entries.size()));
+  item->setToolTip(0, entry.Error.empty() ? file : QString::fromStdString(entry.Error));
+  if (!entry.Error.empty()) item->setText(1, QString::fromStdString(entry.Error));
+  ui_->lvCreatures->addTopLevelItem(item);
+  ui_->prgListing->setValue(ui_->prgListing->value() + 1);
+}
+
+void frmCreatures::FinishList() {
+  ui_->prgListing->setVisible(false);
+  const int count = ui_->lvCreatures->topLevelItemCount();
+  ui_->lblCount->setText(count == 1 ? QString("1 creature") : QString("%1 creatures").arg(count));
+}
+
+void frmCreatures::ShowFolders(const QStringList& folders, const QStringList& added) {
   ui_->lstFolders->clear();
   for (const QString& folder : folders) {
     auto* item = new QListWidgetItem(folder);

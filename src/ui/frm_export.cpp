@@ -75,9 +75,14 @@ void frmExport::Show(const ExportedCreature& creature, const QString& fileName) 
   ui_->lstPhotos->clear();
   for (size_t i = 0; i < creature.Photos.size(); ++i) {
     const ExportPhoto& photo = creature.Photos[i];
-    if (!photo.Picture) continue;
-    auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(PhotoImage(*photo.Picture, kPhotoScale))),
-                                     Text(PhotoCaption(creature, photo)));
+    // Decoded one at a time as it is shown, and never drawn larger than the list's room for it.
+    const std::optional<S16Photo> picture = PhotoPicture(photo);
+    if (!picture) continue;
+    QImage shown = PhotoImage(*picture, kPhotoScale);
+    if (shown.width() > ui_->lstPhotos->iconSize().width() || shown.height() > ui_->lstPhotos->iconSize().height()) {
+      shown = PhotoImage(*picture).scaled(ui_->lstPhotos->iconSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(shown)), Text(PhotoCaption(creature, photo)));
     item->setData(Qt::UserRole, static_cast<int>(i));
     item->setToolTip(Text(photo.BlockName));
     ui_->lstPhotos->addItem(item);
@@ -89,6 +94,7 @@ void frmExport::Show(const ExportedCreature& creature, const QString& fileName) 
   ui_->cmdSavePhoto->setEnabled(photos);
 
   std::string problems;
+  for (const std::string& line : creature.Notes) problems += (problems.empty() ? "" : "\n") + line;
   for (const std::string& line : creature.Mismatches) problems += (problems.empty() ? "" : "\n") + line;
   for (const std::string& line : creature.Problems) problems += (problems.empty() ? "" : "\n") + line;
   ui_->lblProblems->setText(Text(problems));
@@ -96,12 +102,17 @@ void frmExport::Show(const ExportedCreature& creature, const QString& fileName) 
 
   ui_->lvHistory->clear();
   if (creature.History) {
+    // All rows at once: the list lays itself out once, not once a row.
+    QList<QTreeWidgetItem*> rows;
     for (const HistoryRow& row : ExportHistoryRows(*creature.History)) {
-      auto* item = new QTreeWidgetItem(QStringList{QString::number(row.Index), Text(row.Event), Text(row.Date),
-                                                   Text(row.LifeStage), Text(row.World), Text(row.Creatures),
-                                                   Text(row.Note)});
-      ui_->lvHistory->addTopLevelItem(item);
+      rows.append(new QTreeWidgetItem(QStringList{QString::number(row.Index), Text(row.Event), Text(row.Date),
+                                                  Text(row.LifeStage), Text(row.World), Text(row.Creatures),
+                                                  Text(row.Note)}));
     }
+    if (const std::string more = EventsNotReadText(*creature.History); !more.empty()) {
+      rows.append(new QTreeWidgetItem(QStringList{QString(), Text(more)}));
+    }
+    ui_->lvHistory->addTopLevelItems(rows);
   }
   ui_->lvHistory->setVisible(creature.History.has_value());
 }

@@ -90,6 +90,37 @@ TEST(CreatureHistoryTest, DockingStationHistoriesAreReadWithOrWithoutTheNetworkF
   }
 }
 
+// A history of a few kilobytes can unpack to hundreds of thousands of empty events: the first
+// ones are kept, the rest are read through (so that the counts after them are found, and the end
+// checked) and only counted. Docking Station histories, read in either layout, alike.
+TEST(CreatureHistoryTest, EventsBeyondTheCapAreCountedNotKept) {
+  for (const uint32_t version : {12u, 39u}) {
+    HistorySpec spec = Lilo();
+    spec.version = version;
+    spec.events.resize(kHistoryEventsKept + 7, EventSpec{.type = 4, .stage = 3});
+    spec.events.back() = EventSpec{.type = 5, .stage = 6, .worldName = "last"};
+    const HistoryReadResult read = ReadHistoryBlock(ArchiveWrap(HistoryBytes(spec)));
+    ASSERT_TRUE(read.history) << version << ": " << read.error;
+    EXPECT_EQ(read.history->Events.size(), kHistoryEventsKept) << version;
+    EXPECT_EQ(read.history->EventsNotRead, 7u) << version;
+    EXPECT_EQ(read.history->Events[3].WorldName, "stinky");
+    EXPECT_EQ(read.history->PointMutations, 21u);
+    EXPECT_EQ(read.history->CrossoverPoints, 14u);
+  }
+  // At the cap exactly, nothing is left out.
+  HistorySpec full = Lilo();
+  full.events.resize(kHistoryEventsKept);
+  const HistoryReadResult read = ReadCreatureHistory(HistoryBytes(full));
+  ASSERT_TRUE(read.history) << read.error;
+  EXPECT_EQ(read.history->Events.size(), kHistoryEventsKept);
+  EXPECT_EQ(read.history->EventsNotRead, 0u);
+  // Events past the cap are read all the same: one cut short is still a damaged history.
+  HistorySpec cut = Lilo();
+  cut.events.resize(kHistoryEventsKept + 3);
+  const std::string bytes = HistoryBytes(cut);
+  EXPECT_FALSE(ReadCreatureHistory(bytes.substr(0, bytes.size() - 20)).history);
+}
+
 TEST(CreatureHistoryTest, DamagedHistoriesAreRefused) {
   const std::string good = HistoryBytes(Lilo());
   HistorySpec hugeCount = Lilo();

@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "allocation_watch.h"
 #include "datafiles/creatures_archive.h"
 #include "support/pray_writer.h"
 #include "support/temp_dir.h"
@@ -18,15 +19,15 @@
 namespace {
 std::atomic<bool> g_watchAllocations{false};
 std::atomic<size_t> g_largestAllocation{0};
+}  // namespace
 
-size_t LargestAllocationDuring(const std::function<void()>& call) {
+size_t kavtest::LargestAllocationDuring(const std::function<void()>& call) {
   g_largestAllocation = 0;
   g_watchAllocations = true;
   call();
   g_watchAllocations = false;
   return g_largestAllocation;
 }
-}  // namespace
 
 void* operator new(std::size_t size) {
   if (g_watchAllocations.load(std::memory_order_relaxed)) {
@@ -43,6 +44,7 @@ void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 namespace kav {
 namespace {
 
+using kavtest::LargestAllocationDuring;
 using kavtest::PrayWriter;
 using kavtest::RawBlock;
 using kavtest::U32;
@@ -94,8 +96,6 @@ TEST(PrayFileTest, DamagedContainersStopTheWalkAndKeepTheBlocksBefore) {
       {"one byte of header", "G", "cut short at byte"},
       {"data past the end", PrayWriter().Raw({"GENE", "m.genetics", "dna3", 4, 0, 5000}).Data().substr(4),
        "run past the end"},
-      {"unknown flags", PrayWriter().Raw({"GENE", "m.genetics", "dna3", 4, 2, std::nullopt}).Data().substr(4),
-       "unknown flags 2"},
       {"two sizes uncompressed", PrayWriter().Raw({"GENE", "m.genetics", "dna3", 9, 0, std::nullopt}).Data().substr(4),
        "not compressed but gives two sizes"},
       {"4 GB declared", PrayWriter().Raw({"GENE", "m.genetics", Zlib("x"), 0xFFFFFFF0u, 1, std::nullopt}).Data().substr(4),
@@ -113,6 +113,31 @@ TEST(PrayFileTest, DamagedContainersStopTheWalkAndKeepTheBlocksBefore) {
   EXPECT_TRUE(notPray.Blocks.empty());
   EXPECT_NE(notPray.error.find("\"PRAY\""), std::string::npos);
   EXPECT_TRUE(ReadPrayIndex("PRAY").error.empty());
+}
+
+// Flags other than 0 and 1 say nothing of the block's place: its stored size does. The block is
+// given as it stands and stepped over; its data is not unpacked, and the blocks after it are read.
+TEST(PrayFileTest, ABlockOfUnknownFlagsIsSteppedOver) {
+  for (const uint32_t flags : {2u, 3u, 0x80000000u}) {
+    const std::string file = PrayWriter()
+                                 .Block("EXPC", "m", "tags", false)
+                                 .Raw({"GENE", "m.genetics", Zlib("dna3"), 0xFFFFFFF0u, flags, std::nullopt})
+                                 .Block("GLST", "m.glist.creature", "history", true)
+                                 .Data();
+    const PrayIndex index = ReadPrayIndex(file);
+    EXPECT_TRUE(index.error.empty()) << flags << ": " << index.error;
+    ASSERT_EQ(index.Blocks.size(), 3u) << flags;
+    EXPECT_FALSE(index.Blocks[1].KnownFlags());
+    EXPECT_EQ(index.Blocks[1].Name, "m.genetics");
+    std::string error;
+    EXPECT_FALSE(PrayBlockData(file, index.Blocks[1], 1 << 20, error)) << flags;
+    EXPECT_EQ(error, "it has unknown flags " + std::to_string(flags));
+    EXPECT_EQ(PrayBlockData(file, index.Blocks[2], 1 << 20, error), "history") << error;
+  }
+  // Its stored size must still lie inside the file.
+  const PrayIndex cut = ReadPrayIndex(PrayWriter().Raw({"GENE", "m.genetics", "dna3", 4, 2, 5000}).Data());
+  EXPECT_TRUE(cut.Blocks.empty());
+  EXPECT_NE(cut.error.find("run past the end"), std::string::npos) << cut.error;
 }
 
 TEST(PrayFileTest, CompressedDataMustBeOneWholeStreamOfTheDeclaredSize) {

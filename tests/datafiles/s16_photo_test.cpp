@@ -52,6 +52,7 @@ TEST(S16PhotoTest, PhotosThatCannotBeDrawnAreRefused) {
       {"big-endian from another platform", S16(0x01000000, 1, 1, {0}), "unknown pixel format"},
       {"no image", U32(1) + U16(0), "no image"},
       {"a header cut short", U32(1) + U16(1) + U32(14), "ends inside its header"},
+      {"three bytes, too few for the format", std::string(3, '\0'), "ends inside its header"},
       {"no width", S16(1, 0, 5, {}), "0 x 5 pixels"},
       {"too wide", S16(1, 1025, 1, {}), "1025 x 1 pixels"},
       {"pixels past the end", S16(1, 4, 4, {1, 2, 3}), "run past the end"},

@@ -105,6 +105,29 @@ TEST_F(ExportViewTest, HistoryRowsNameTheCreaturesByTheirRoles) {
   EXPECT_EQ(PhotoFileName(creature, creature.Photos[1]), "lilo-event-11.png");
 }
 
+// A photo no event names has no event to tell of: its caption and file name say so, and two
+// such photos get two names. A history cut at the cap says how many events it left out.
+TEST_F(ExportViewTest, PhotosNoEventNamesAndEventsLeftOutAreSaid) {
+  ExportSpec spec;
+  spec.history = kavtest::DefaultHistory(spec);
+  spec.history->events[11].photo.clear();
+  spec.history->events[3].photo.clear();
+  const ExportedCreature creature = Lilo(spec);
+  ASSERT_EQ(creature.Photos.size(), 2u);
+  EXPECT_EQ(PhotoCaption(creature, creature.Photos[0]), "Named by no event: " + spec.moniker + "-3.photo");
+  EXPECT_EQ(PhotoFileName(creature, creature.Photos[0]), "lilo-unnamed-1.png");
+  EXPECT_EQ(PhotoFileName(creature, creature.Photos[1]), "lilo-unnamed-2.png");
+  EXPECT_EQ(EventsNotReadText(*creature.History), "");
+
+  ExportSpec many;
+  many.photoEvents.clear();
+  many.history = kavtest::DefaultHistory(many);
+  many.history->events.resize(kHistoryEventsKept + 371, kavtest::EventSpec{});
+  const ExportedCreature old = Lilo(many);
+  EXPECT_EQ(ExportHistoryRows(*old.History).size(), kHistoryEventsKept);
+  EXPECT_EQ(EventsNotReadText(*old.History), "and 371 more events not read");
+}
+
 TEST_F(ExportViewTest, TheFileChoosesTheSexAndVariantUnlessItIsNeitherSex) {
   struct Case {
     uint32_t gender, variant;

@@ -13,13 +13,17 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <semaphore>
 
+#include "datafiles/creature_history.h"
 #include "datafiles/s16_photo.h"
 #include "ui/creature_controller.h"
 #include "ui/export_controller.h"
@@ -114,6 +118,11 @@ bool DropFile(QWidget* target, const QString& file) {
 }
 
 QString Status(SampleProgram& program) { return program.controller->Genomes().StatusPanel()->text(); }
+
+// Lets the window's events run until the gallery's listing has read every file.
+bool ListingDone(SampleProgram& program) {
+  return QTest::qWaitFor([&] { return !program.controller->ExportGallery().Listing(); }, 10000);
+}
 
 TEST(ExportWindowTest, CtrlGOpensAnExportDrawnAtItsStageWithItsWindow) {
   FixedZone zone;
@@ -219,6 +228,46 @@ TEST(ExportWindowTest, ADroppedExportOpensAndASexOtherThanMaleOrFemaleIsAskedFor
   EXPECT_EQ(Status(program), QString::fromUtf8("Quill \u2014 sex 3 norn, adult"));
 }
 
+// An old creature's history lists the events kept and says how many more there are; a photo that
+// no event names is shown with that said; a photo larger than the list's room is shown within it;
+// where the history stands in for a tag, that is said beside the facts.
+TEST(ExportWindowTest, TheWindowSaysWhatItLeftOutAndWhichPhotosNoEventNames) {
+  FixedZone zone;
+  SampleProgram program;
+  TempDir dir;
+  Answers answers;
+  answers.Attach(program);
+  ExportSpec spec = Bramble();
+  spec.leaveOutTags = {"Gender"};
+  spec.history = kavtest::DefaultHistory(spec);
+  spec.history->events[11].photo.clear();
+  spec.history->events.resize(kHistoryEventsKept + 3, kavtest::EventSpec{});
+  const std::string bytes =
+      BuildExport(spec) +
+      kavtest::PrayWriter().Block("PHOT", spec.moniker + "-99.photo", kavtest::TestPhoto(1000, 900, 99), true).Data().substr(4);
+  answers.path = QString::fromStdString(dir.WriteFile("old.creature", bytes).string());
+  Press(program, Qt::Key_G, Qt::ControlModifier);
+  EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("; ").toStdString();
+  frmExport& window = program.controller->Exports().Window();
+
+  QTreeWidget* history = window.ui()->lvHistory;
+  ASSERT_EQ(history->topLevelItemCount(), static_cast<int>(kHistoryEventsKept) + 1);
+  EXPECT_EQ(history->topLevelItem(9999)->text(0), "9999");
+  EXPECT_EQ(history->topLevelItem(10000)->text(1), "and 3 more events not read");
+
+  QListWidget* photos = window.ui()->lstPhotos;
+  ASSERT_EQ(photos->count(), 3);
+  EXPECT_TRUE(photos->item(0)->text().startsWith("Event 3: Photographed")) << photos->item(0)->text().toStdString();
+  EXPECT_EQ(photos->item(1)->text().toStdString(), "Named by no event: " + spec.moniker + "-11.photo");
+  EXPECT_EQ(photos->item(2)->text().toStdString(), "Named by no event: " + spec.moniker + "-99.photo");
+  for (const QSize& size : photos->item(2)->icon().availableSizes()) {
+    EXPECT_LE(size.width(), photos->iconSize().width());
+    EXPECT_LE(size.height(), photos->iconSize().height());
+  }
+  EXPECT_TRUE(window.ui()->lblProblems->text().contains("The tags give no sex: taken from the history"))
+      << window.ui()->lblProblems->text().toStdString();
+}
+
 TEST(ExportWindowTest, OpenCreatureGivenAnExportSaysWhereItOpens) {
   SampleProgram program;
   TempDir dir;
@@ -257,7 +306,9 @@ TEST(ExportWindowTest, TheGalleryListsMyCreaturesAndAddedFoldersAndOpensOnADoubl
   frmCreatures& gallery = program.controller->ExportGallery().Window();
   EXPECT_TRUE(gallery.isVisible());
   QTreeWidget* list = gallery.ui()->lvCreatures;
+  ASSERT_TRUE(ListingDone(program));
   ASSERT_EQ(list->topLevelItemCount(), 2);
+  EXPECT_EQ(gallery.ui()->lblCount->text(), "2 creatures");
   EXPECT_EQ(list->topLevelItem(0)->text(0), "Acorn");
   EXPECT_EQ(list->topLevelItem(0)->text(1), "male");
   EXPECT_EQ(list->topLevelItem(0)->text(2), "baby");
@@ -268,6 +319,7 @@ TEST(ExportWindowTest, TheGalleryListsMyCreaturesAndAddedFoldersAndOpensOnADoubl
   // A folder added is listed and remembered.
   program.controller->ExportGallery().AskFolder = [&] { return QString::fromStdString(more.str()); };
   QTest::mouseClick(gallery.ui()->cmdAddFolder, Qt::LeftButton);
+  ASSERT_TRUE(ListingDone(program));
   ASSERT_EQ(list->topLevelItemCount(), 3);
   EXPECT_EQ(list->topLevelItem(2)->text(0), "Bramble");
   // No photo: a blank of a thumbnail's size keeps the name in line with the others'.
@@ -296,8 +348,58 @@ TEST(ExportWindowTest, TheGalleryListsMyCreaturesAndAddedFoldersAndOpensOnADoubl
   // Removing the added folder lists My Creatures alone again.
   gallery.ui()->lstFolders->setCurrentRow(1);
   QTest::mouseClick(gallery.ui()->cmdRemoveFolder, Qt::LeftButton);
+  ASSERT_TRUE(ListingDone(program));
   EXPECT_EQ(list->topLevelItemCount(), 2);
   EXPECT_TRUE(program.controller->ExportGallery().AddedFolders().isEmpty());
+}
+
+// The gallery reads its files on a thread of its own: the window is there at once with a progress
+// bar, the list fills as the files are read, and the bar goes when the last is in. A refresh while
+// it reads starts over.
+TEST(ExportWindowTest, TheGalleryReadsItsFilesWithoutHoldingTheWindow) {
+  SampleProgram program;
+  const std::filesystem::path mine = std::filesystem::path(program.GameFolder()) / "My Creatures";
+  std::filesystem::create_directories(mine);
+  for (const char* name : {"a", "b", "c"}) {
+    ExportSpec spec;
+    spec.name = name;
+    kavtest::PrayWriter().Bytes(BuildExport(spec).substr(4)).Write(mine / (std::string(name) + ".creature"));
+  }
+  // Each file waits for the test's word before it is read.
+  std::counting_semaphore<16> go(0);
+  ExportGalleryController& gallery = program.controller->ExportGallery();
+  gallery.BeforeEachFile = [&go] { go.acquire(); };
+  Press(program, Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+  frmCreatures& window = gallery.Window();
+  ASSERT_TRUE(window.isVisible()) << "the window opened while no file was read yet";
+  QTreeWidget* list = window.ui()->lvCreatures;
+  QProgressBar* progress = window.ui()->prgListing;
+  EXPECT_TRUE(gallery.Listing());
+  EXPECT_TRUE(progress->isVisible());
+  EXPECT_EQ(progress->maximum(), 3);
+  EXPECT_EQ(progress->value(), 0);
+  EXPECT_EQ(list->topLevelItemCount(), 0);
+
+  go.release();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->topLevelItemCount() == 1; }, 10000));
+  EXPECT_EQ(list->topLevelItem(0)->text(0), "a");
+  EXPECT_EQ(progress->value(), 1);
+  EXPECT_TRUE(progress->isVisible());
+  // The window answers meanwhile: a click chooses the line read.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+  EXPECT_TRUE(window.ChosenFile().endsWith("a.creature")) << window.ChosenFile().toStdString();
+
+  // Refresh: the listing still running stops (it is let past its waits) and a new one starts
+  // from the first file; nothing of the stopped one reaches the list.
+  go.release(2);
+  QTest::mouseClick(window.ui()->cmdRefresh, Qt::LeftButton);
+  go.release(3);
+  ASSERT_TRUE(ListingDone(program));
+  QTest::qWait(50);
+  ASSERT_EQ(list->topLevelItemCount(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(list->topLevelItem(i)->text(0), QString(QChar('a' + i))) << i;
+  EXPECT_FALSE(progress->isVisible());
+  EXPECT_EQ(window.ui()->lblCount->text(), "3 creatures");
 }
 
 }  // namespace
