@@ -107,6 +107,21 @@ TEST(CliExportTest, JsonGivesEveryFieldInUtcAndThePhotosAreWrittenAsPng) {
   EXPECT_TRUE(out["problems"].empty());
 }
 
+// A symbolic link standing in the photos folder under a photo's name stays a link: the file it
+// points to gets the photo.
+TEST(CliExportTest, ALinkInThePhotosFolderIsWrittenThrough) {
+  TempDir dir;
+  const std::string file = Write(dir, "lilo.creature", ExportSpec{});
+  const std::filesystem::path photos = dir.MakeDir("photos");
+  const std::filesystem::path kept = dir.WriteFile("kept/eleven.png", "old bytes");
+  std::filesystem::create_symlink("../kept/eleven.png", photos / "lilo-event-11.png");
+  const CliRun run = kavtest::RunCliIn(dir, {"export", file, "--photos", photos.string()}, kZone);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(photos / "lilo-event-11.png"));
+  const QImage picture(QString::fromStdString(kept.string()));
+  EXPECT_EQ(picture.size(), QSize(12, 9)) << "the photo is behind the link";
+}
+
 // What could be read is shown, what could not is named, and the status says so.
 TEST(CliExportTest, DamagedFilesShowWhatReadAndFail) {
   TempDir dir;
