@@ -311,7 +311,9 @@ TEST(CanvasTest, WithoutMemoryForACopyNothingIsWrittenIntoAMissingImage) {
   Canvas canvas;
   ASSERT_EQ(canvas.Resize(4096, 4096), std::nullopt);
   canvas.SetPixel(5, 5, kRed);
-  const QImage background = Solid(4096, 4096, kGrey).convertToFormat(QImage::Format_ARGB32);
+  // Made without a conversion, which may hand its work to threads the child would not have.
+  QImage background(4096, 4096, QImage::Format_ARGB32);
+  background.fill(QtPixel(kGrey));
   const kavtest::ChildEnd end = kavtest::RunWithMemoryRoom(int64_t{32} << 20, [&] {
     if (!canvas.TransparentPicture().isNull()) return 1;
     if (canvas.SetBackground(background)) return 2;
