@@ -5,14 +5,16 @@
 //   painted at 8x as the large view paints it (the checkerboard, then the picture scaled with
 //   crisp pixels); the goal is well inside the game's 100 ms a step: under 5 ms. Beside it, a
 //   plain copy of the 8x picture's pixels ("x_copy");
-// - saving one 8-step cycle (gait 1: every pose twice) walking across: the 8 steps composed and
-//   placed and the animated GIF encoded (goal under 200 ms), or the animated WebP (goal under
+// - saving one 8-step cycle (gait 1: every pose twice) walking across as "Save animation" saves it:
+//   the 8 steps measured and laid out, then each drawn onto its frame and handed to the encoder
+//   at once, the animated GIF encoded (goal under 200 ms), or the animated WebP (goal under
 //   500 ms), without the write to the disk. Beside each, a plain copy of the 8 frames' pixels.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
 #include <QPainter>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "bench_timing.h"
@@ -42,15 +44,15 @@ struct Walker {
     if (read.genome) genes = kav::PoseGenesOf(*read.genome, kav::Sex::Male, 4, 1);
     kav::ResetRenderTables(tables);
   }
-  std::vector<kav::PosedCreature> Steps(int gait) {
+  kav::AnimationPlan Plan(int gait) {
     kav::AnimationOptions options;
     options.Gait = gait;
-    const kav::AnimationPlan plan = kav::PlanGait(genes, kav::PoseStateOfParts(creature.settings), options);
-    return kav::PosedSteps(plan, creature.settings, creature.globals);
+    return kav::PlanGait(genes, kav::PoseStateOfParts(creature.settings), options);
   }
+  std::vector<kav::PosedCreature> Steps(int gait) { return kav::PosedSteps(Plan(gait), creature.settings, creature.globals); }
   kav::AnimationPictures Cycle() {
     kav::AnimationSource source{creature.fx.state, tables, creature.fx.log, true};
-    return kav::ComposeAnimation(Steps(1), PlantedFoot(kav::WalkMode::Across), 100, true, source);
+    return kav::ComposeAnimation(Steps(1), PlantedFoot(kav::WalkMode::Across), kav::StepDelays(Plan(1)), true, source);
   }
   kavtest::SampleCreature creature;
   kav::PoseGenes genes;
@@ -112,9 +114,18 @@ void SaveCycle(benchmark::State& state, bool gif) {
     return;
   }
   std::string error;
+  const std::vector<kav::PosedCreature> steps = walker.Steps(1);
+  const std::vector<int> delays = kav::StepDelays(walker.Plan(1));
   auto save = [&] {
-    const kav::AnimationPictures pictures = walker.Cycle();
-    const std::string bytes = gif ? kav::EncodeGif(pictures, error) : kav::EncodeWebP(pictures, error);
+    kav::AnimationSource source{walker.creature.fx.state, walker.tables, walker.creature.fx.log, true};
+    const kav::FrameLayout layout = kav::LayOutFrames(steps, PlantedFoot(kav::WalkMode::Across), source);
+    const std::unique_ptr<kav::AnimationEncoder> encoder =
+        kav::NewAnimationEncoder(gif ? kav::AnimationFormat::Gif : kav::AnimationFormat::WebP);
+    encoder->Start(layout.Size, steps.size(), true, error);
+    kav::DrawFrames(steps, layout, true, source,
+                    [&](const QImage& frame, size_t i, std::string& problem) { return encoder->Add(frame, delays[i], problem); },
+                    error);
+    const std::string bytes = encoder->Finish(error);
     benchmark::DoNotOptimize(bytes.data());
     return bytes.size();
   };
@@ -129,6 +140,10 @@ void SaveCycle(benchmark::State& state, bool gif) {
     }
   });
   size_t bytes = 0;
+  if (save() == 0) {
+    state.SkipWithError(("the cycle could not be saved: " + error).c_str());
+    return;
+  }
   for (auto _ : state) bytes = save();
   state.counters["ms_per_cycle"] = saveSeconds * 1e3;
   state.counters["x_copy"] = saveSeconds / copySeconds;

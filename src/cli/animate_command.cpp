@@ -39,18 +39,20 @@ struct AnimateLine {
     DeclareComposeOptions(line, options.compose, true);
     AnimationOptions& a = options.animation;
     line.Section("The animation");
-    line.Valued("--gait", "N", "the gait to walk, 0..255 (default 0, the game's usual walk)",
-                [&a](const std::string& value, std::string& error) {
+    line.Valued("--gait", "N", "the gait to walk, 0..255 (default 0, the game's usual walk); not with --pose",
+                [&options, &a](const std::string& value, std::string& error) {
                   const std::optional<int32_t> gait = ParseInt32(value);
                   if (!gait || *gait < 0 || *gait > 255) {
                     error = "--gait \"" + value + "\": a gait number is 0..255";
                     return false;
                   }
                   a.Gait = *gait;
+                  options.gaitGiven = true;
                   return true;
                 });
     line.Valued("--pose", "S",
-                "a pose string to show as one step, instead of a genome's gait; given again for each further step",
+                "a pose string to show as one step, instead of a genome's gait; given again for each further step "
+                "(at most 8)",
                 [&options](const std::string& value, std::string& error) {
                   if (std::optional<std::string> problem = PoseStringProblem(value)) {
                     error = "--pose \"" + value + "\": " + *problem;
@@ -64,7 +66,9 @@ struct AnimateLine {
     line.Flag("--across", "walk across the picture: the foot on the ground stays where it is, the frames hold the "
                           "whole way",
               [&a] { a.Mode = WalkMode::Across; });
-    line.Valued("--steps", "K", "the number of steps to write, going round the cycle (default: one cycle)",
+    line.Valued("--steps", "K",
+                "the number of steps to write, 1..1000, going round the cycle (default: one cycle; with --blink "
+                "as many whole cycles as make at least 30 steps)",
                 [&a](const std::string& value, std::string& error) {
                   const std::optional<int32_t> steps = ParseInt32(value);
                   if (!steps || *steps < 1 || *steps > 1000) {
@@ -75,8 +79,8 @@ struct AnimateLine {
                   return true;
                 });
     line.Valued("--delay", "MS",
-                "how long each step shows, in milliseconds (default 100, as the game: two ticks of 50 ms; a GIF "
-                "keeps hundredths of a second, rounded, at least 2)",
+                "how long each step shows, in milliseconds, 10..60000 (default 100, as the game: two ticks of 50 ms; "
+                "a GIF keeps hundredths of a second, rounded, at least 2)",
                 [&a](const std::string& value, std::string& error) {
                   const std::optional<int32_t> delay = ParseInt32(value);
                   if (!delay || *delay < 10 || *delay > 60000) {
@@ -87,7 +91,9 @@ struct AnimateLine {
                   return true;
                 });
     line.Flag("--blink", "close the eyes for one step in every 30", [&a] { a.Blink = true; });
-    line.Flag("--in-between", "put in-between poses between two poses whose angles differ by more than one",
+    line.Flag("--in-between",
+              "put in-between poses between two poses whose angles differ by more than one, within the first "
+              "pose's time",
               [&a] { a.InBetween = true; });
     DeclareFacingOption(line, "where '?' in a pose string turns the creature: right (default), left, viewer, away",
                         a.Facing);
@@ -96,14 +102,19 @@ struct AnimateLine {
     DeclarePartOption(line, "", options.compose.parts, options.compose.genome);
     line.Notes(
         "The creature starts from the pose the other options give (the parts' poses); each step applies its pose "
-        "string to the step before. A gait entry without a pose gene shows the pose before once more.\n"
+        "string to the step before. The cycle is played once unseen first, so that the file loops as the game "
+        "plays it: its first step follows from the pose its last step leaves. A gait entry without a pose gene "
+        "shows the pose before once more.\n"
+        "The frames together may take no more than 256 MiB (as one picture may), nor be longer than 32767 "
+        "pixels a side; walking across, each frame holds the whole way.\n"
         "An exported creature (--export FILE) walks by its own genome's gaits, at the sex, variant and life stage "
         "its file gives.\n"
         "Example: kavelstrum-cli animate --game ~/c3 --genome ~/c3/Genetics/norn.bengal46.gen --sex female\n"
         "         --across --out walk.gif\n"
         "\n"
         "Exit status: 0 done; 1 a folder or file could not be read or written, the genome has no such gait or it "
-        "has no poses, there was nothing to draw, or drawing logged an error; 2 the command line is wrong.");
+        "has no poses, there was nothing to draw, the frames would pass a limit, or drawing logged an error; 2 the "
+        "command line is wrong.");
   }
   CommandLine line;
 };
@@ -138,6 +149,10 @@ bool ParseAnimateArgs(const std::vector<std::string>& args, AnimateOptions& opti
   }
   if (!AnimationFormatOfName(compose.out)) {
     error = "--out must name a .gif, .webp or .png file";
+    return false;
+  }
+  if (!options.poses.empty() && options.gaitGiven) {
+    error = "--gait walks a genome's gait, --pose gives the steps instead: use one of them";
     return false;
   }
   if (options.poses.empty() && !compose.genome.genome) {
@@ -181,24 +196,20 @@ int RunAnimate(const AnimateOptions& options, const std::filesystem::path& progr
   RenderTables tables;
   ResetRenderTables(tables);
   AnimationSource source{state, tables, log, compose.useCache};
-  const AnimationPictures pictures =
-      ComposeAnimation(PosedSteps(plan, compose.parts, compose.globals), PlantedFoot(animation.Mode),
-                       animation.DelayMs, compose.transparent, source);
-  if (!pictures.Problem.empty()) return Fail(kExitFailed, "animate: " + pictures.Problem);
-
   std::error_code writeError;
   const std::optional<std::filesystem::path> written = WrittenFile(PathFromUtf8(compose.out), writeError);
   if (!written) return Fail(kExitFailed, "animate: " + CannotWrite(compose.out, writeError));
-  std::string error;
-  GifColours colours;
-  if (!WriteAnimation(Utf8FromPath(*written), pictures, *AnimationFormatOfName(compose.out), error, writeError,
-                      &colours)) {
-    if (!error.empty()) return Fail(kExitFailed, "animate: " + compose.out + ": " + error);
-    return Fail(kExitFailed, "animate: " + CannotWrite(compose.out, writeError));
-  }
-  if (colours.QuantisedFrames > 0) {
-    std::fprintf(stderr, "animate: %d of %zu frames had more colours than a GIF holds and were reduced to 256\n",
-                 colours.QuantisedFrames, pictures.Frames.size());
+  const AnimationWritten done =
+      WriteComposedAnimation(Utf8FromPath(*written), *AnimationFormatOfName(compose.out),
+                             PosedSteps(plan, compose.parts, compose.globals), PlantedFoot(animation.Mode),
+                             StepDelays(plan), compose.transparent, source);
+  if (!done.FramesProblem.empty()) return Fail(kExitFailed, "animate: " + done.FramesProblem);
+  if (!done.EncodeProblem.empty()) return Fail(kExitFailed, "animate: " + compose.out + ": " + done.EncodeProblem);
+  if (done.WriteError) return Fail(kExitFailed, "animate: " + CannotWrite(compose.out, done.WriteError));
+  if (*AnimationFormatOfName(compose.out) == AnimationFormat::Gif) {
+    for (const std::string& line : GifReportLines(done.Gif, done.Frames)) {
+      std::fprintf(stderr, "animate: %s\n", line.c_str());
+    }
   }
   return log.errors > 0 || attFailed ? kExitFailed : kExitDone;
 }

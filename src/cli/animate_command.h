@@ -20,6 +20,7 @@ struct AnimateOptions {
   AnimationOptions animation;  // --gait, --in-place/--across, --steps, --delay, --blink, --in-between, --facing
   // Pose strings given one by one (--pose S, in order) instead of a genome's gait: one cycle of them.
   std::vector<std::string> poses;
+  bool gaitGiven = false;  // --gait was given (a wrong command line with --pose)
 };
 
 bool ParseAnimateArgs(const std::vector<std::string>& args, AnimateOptions& options, std::string& error);

@@ -275,7 +275,9 @@ bool ReadComposeArgs(const std::vector<std::string>& args, ComposeOptions& optio
 
 bool FinishComposeArgs(ComposeOptions& options, std::string& error) {
   if (!PutGenomeOption(options.genome, options.globals.Age, options.game, options.parts, error)) return false;
-  if (!PutPoseOption(options.pose, options.genome, options.globals.Age, options.parts, error)) return false;
+  if (!PutPoseOption(options.pose, options.genome, options.globals.Age, options.parts, error, options.fileFailed)) {
+    return false;
+  }
   SignAllPigmentLists(options.parts);
   return true;
 }

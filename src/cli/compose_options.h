@@ -29,7 +29,8 @@ struct ComposeOptions {
   // The global settings as the global panel's texts would hold them, for saveCreature: the file's
   // texts from --creature, or the values of the options as given.
   CreatureGlobals globalTexts;
-  // The options could not be used because a file they name could not be read (not a usage fault).
+  // The options could not be used because a file they name could not be read, or lacks what they
+  // ask of it (not a usage fault).
   bool fileFailed = false;
   GlobalSettings globals;
   SizeMode sizeMode = SizeMode::Automatic;

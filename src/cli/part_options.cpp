@@ -321,7 +321,7 @@ bool PutGenomeOption(GenomeOptions& genome, int32_t age, const std::string& game
 }
 
 bool PutPoseOption(const PoseOptions& pose, const GenomeOptions& genome, int32_t age, PartSettingsTableType& parts,
-                   std::string& error) {
+                   std::string& error, bool& fileLacks) {
   std::string poseString;
   if (pose.poseGene) {
     if (!genome.genome || !genome.sex) {
@@ -333,6 +333,7 @@ bool PutPoseOption(const PoseOptions& pose, const GenomeOptions& genome, int32_t
     if (found == genes.Poses.end()) {
       error = "--pose-gene " + std::to_string(*pose.poseGene) + ": the genome has no pose gene " +
               std::to_string(*pose.poseGene) + " at age " + std::string(AgeNames[std::clamp(age, 0, 6)]);
+      fileLacks = true;
       return false;
     }
     poseString = found->second;

@@ -151,8 +151,9 @@ struct PoseOptions {
 };
 
 // Poses `parts` as the options say, once the genome's look is in. False with the reason in `error`
-// when the genome has no such pose gene at `age` (or none was given).
+// when no genome was given (a wrong command line), or when the genome has no such pose gene at
+// `age`: a value the file lacks, which also sets `fileLacks`.
 bool PutPoseOption(const PoseOptions& pose, const GenomeOptions& genome, int32_t age, PartSettingsTableType& parts,
-                   std::string& error);
+                   std::string& error, bool& fileLacks);
 
 }  // namespace kav::cli

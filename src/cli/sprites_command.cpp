@@ -180,7 +180,9 @@ bool ParseSpritesArgs(const std::vector<std::string>& args, SpritesOptions& opti
   }
   if (!TakeExportChoice(options.genome, options.age, options.warnings, error)) return false;
   if (!PutGenomeOption(options.genome, options.age, options.game, options.parts, error)) return false;
-  if (!PutPoseOption(options.pose, options.genome, options.age, options.parts, error)) return false;
+  if (!PutPoseOption(options.pose, options.genome, options.age, options.parts, error, options.fileFailed)) {
+    return false;
+  }
   SignAllPigmentLists(options.parts);
   return true;
 }

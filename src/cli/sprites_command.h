@@ -23,7 +23,8 @@ struct SpritesOptions {
   bool currentPose = false;  // one picture per part, its pose ("Do not rotate body parts")
   bool verbose = false;
   bool help = false;  // --help was given: nothing else is looked at
-  // A file the options name (--creature) could not be read: not a usage fault.
+  // A file the options name (--creature) could not be read, or lacks what they ask of it (a pose
+  // gene): not a usage fault.
   bool fileFailed = false;
   // The part settings in catalogue order, starting from the defaults (or a creature file's).
   PartSettingsTableType parts{};

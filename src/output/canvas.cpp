@@ -108,14 +108,23 @@ void Canvas::Refresh() {
 bool Canvas::LoadBackground(const std::string& path, bool* beyondLimit, std::string* why) {
   std::optional<QImage> picture = LoadPicture(path, beyondLimit, why);
   if (!picture) return false;
-  SetBackground(*picture);
+  if (!SetBackground(*picture)) {
+    if (beyondLimit) *beyondLimit = true;  // told as "Out of memory", as a picture beyond the limit is
+    if (why) *why = std::string(ErrorDescription(ErrorCode::OutOfMemory));
+    return false;
+  }
   return true;
 }
 
-void Canvas::SetBackground(const QImage& picture) {
-  background_ = picture.format() == QImage::Format_RGB32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
+bool Canvas::SetBackground(const QImage& picture) {
+  QImage background =
+      picture.format() == QImage::Format_RGB32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
+  // No memory for the converted copy: the canvas stays as it was.
+  if (background.isNull() && !picture.isNull()) return false;
+  background_ = std::move(background);
   PaintUndrawn();
   NotifyChanged();
+  return true;
 }
 
 void Canvas::ClearBackground() {
@@ -189,7 +198,8 @@ const QByteArray* PictureEncoder::Encode(const QImage& picture) {
 QImage Canvas::TransparentPicture() const {
   if (image_.isNull()) return QImage();
   QImage picture = image_.convertToFormat(QImage::Format_ARGB32);
-  if (HasBackground()) return picture;
+  // No memory for the copy: no picture, rather than pixels written into none.
+  if (picture.isNull() || HasBackground()) return picture;
   for (int32_t y = 0; y < height_; ++y) {
     auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
     const uint8_t* drawn = drawn_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);

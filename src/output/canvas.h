@@ -78,8 +78,9 @@ class Canvas : public PixelTarget {
   // failure nothing changes and the result is false; `beyondLimit`, when given, then tells whether
   // the picture was refused for its size, and `why` why it could not be read.
   bool LoadBackground(const std::string& path, bool* beyondLimit = nullptr, std::string* why = nullptr);
-  // Puts `picture` under the drawing as the background, at the canvas's top left corner.
-  void SetBackground(const QImage& picture);
+  // Puts `picture` under the drawing as the background, at the canvas's top left corner. False,
+  // changing nothing, when there is no memory for it.
+  bool SetBackground(const QImage& picture);
   // Drops the background picture; what was drawn stays.
   void ClearBackground();
   bool HasBackground() const { return !background_.isNull(); }

@@ -248,7 +248,7 @@ class Composer {
       if (info) frameOffset_ = FrameOffset(*info, globals_);
       if (pass_ == 0) LoadIndex(age);
       if (pass_ == 1) {
-        Draw(own);
+        if (canvas_.WantsPixels()) Draw(own);
         lenient_ = false;
       }
       if (pass_ == 0) Measure();

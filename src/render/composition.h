@@ -65,6 +65,9 @@ class CompositionTarget : public PixelTarget {
   // tip and maxima are still set; strict, it ends the rule there. Gives the error, if any.
   virtual std::optional<ErrorCode> ApplySizeMode(int32_t left, int32_t top, int32_t right, int32_t bottom,
                                                  double globalX, double globalY, bool lenient) = 0;
+  // False for a target that only measures: the composition then lays out and places every part
+  // as always, but decodes and draws no image.
+  virtual bool WantsPixels() const { return true; }
 };
 
 struct CompositionEnvironment {

@@ -210,18 +210,40 @@ void AnimationController::SettingsChanged() {
   }
 }
 
-AnimationPictures AnimationController::Compose(const AnimationPlan& plan, int delayMs, bool transparent) {
-  AnimationSource source{state_, tables_, log_, true};
-  return ComposeAnimation(PosedSteps(plan, state_.PartSettingsTable, main_.ReadGlobalSettings()),
-                          PlantedFoot(Options().Mode), delayMs, transparent, source);
+void AnimationController::Build() {
+  AnimationOptions options = Options();
+  // The player blinks by the steps it shows, whatever the cycle: it plays one cycle round.
+  const bool blink = options.Blink;
+  options.Blink = false;
+  player_.SetPlan(PlanGait(poses_.Genes(), PoseStateOfParts(state_.PartSettingsTable), options), options.Loop);
+  player_.SetBlink(blink);
+  if (player_.Playable()) {
+    AnimationSource source{state_, tables_, log_, true};
+    frames_ = ComposeAnimation(PosedSteps(player_.Plan(), state_.PartSettingsTable, main_.ReadGlobalSettings()),
+                               PlantedFoot(options.Mode), StepDelays(player_.Plan()), true, source);
+  } else {
+    frames_ = AnimationPictures{};
+  }
+  if (frames_.Frames.size() != player_.Plan().Steps.size()) player_.SetPlan(AnimationPlan{}, options.Loop);
+  blinkFrame_ = QImage();
+  built_ = true;
 }
 
-void AnimationController::Build() {
-  const AnimationOptions options = Options();
-  player_.SetPlan(PlanGait(poses_.Genes(), PoseStateOfParts(state_.PartSettingsTable), options), options.Loop);
-  frames_ = player_.Playable() ? Compose(player_.Plan(), options.DelayMs, true) : AnimationPictures{};
-  if (frames_.Frames.size() != player_.Plan().Steps.size()) player_.SetPlan(AnimationPlan{}, options.Loop);
-  built_ = true;
+const QImage* AnimationController::ShownFrame() {
+  const size_t index = player_.Index();
+  if (!player_.Blinking() || index >= frames_.BodyOnFrame.size()) return &frames_.Frames[index];
+  // The step with the eyes closed, where the step stands.
+  AnimationPlan step;
+  step.Steps.push_back(*player_.Current());
+  step.Steps.back().Blink = true;
+  const std::vector<PosedCreature> closed = PosedSteps(step, state_.PartSettingsTable, main_.ReadGlobalSettings());
+  AnimationSource source{state_, tables_, log_, true};
+  std::string problem;
+  if (!DrawFrame(closed.front(), frames_.BodyOnFrame[index], frames_.Frames[index].size(), true, source, blinkFrame_,
+                 problem)) {
+    return &frames_.Frames[index];
+  }
+  return &blinkFrame_;
 }
 
 void AnimationController::Show() {
@@ -235,8 +257,10 @@ void AnimationController::Show() {
     return;
   }
   showing_ = true;
-  large_.ShowFrame(&frames_.Frames[player_.Index()]);
+  large_.ShowFrame(ShownFrame());
   stepText_->setText(QString::fromStdString(player_.StatusText()));
+  // Each step shows for its own time: in-between poses share their pose's.
+  if (const AnimationStep* step = player_.Current()) timer_->setInterval(std::max(1, step->DelayMs));
   ShowPlaying();
 }
 
@@ -268,7 +292,7 @@ void AnimationController::PlayOrPause() {
   if (!built_) Build();
   player_.Play();
   Show();
-  if (player_.Playing()) timer_->start(delay_->value());
+  if (player_.Playing()) timer_->start();
 }
 
 void AnimationController::Tick() {
@@ -312,25 +336,34 @@ bool AnimationController::SaveTo(const QString& path) {
     return false;
   }
   AnimationOptions options = Options();
-  options.Steps = 0;  // one cycle
+  options.Steps = 0;  // one cycle (with the blink, whole cycles holding one)
   const AnimationPlan plan = PlanGait(poses_.Genes(), PoseStateOfParts(state_.PartSettingsTable), options);
   if (!plan.Problem.empty()) {
     ShowMessage(QString::fromStdString("Nothing to save: " + plan.Problem +
                                        (genomes_.Link().InForce() ? "." : " (open a genome to play its gaits).")));
     return false;
   }
-  const AnimationPictures pictures = Compose(plan, options.DelayMs, true);
-  if (!pictures.Problem.empty()) {
-    ShowMessage(QString::fromStdString("Nothing to save: " + pictures.Problem + "."));
+  AnimationSource source{state_, tables_, log_, true};
+  const AnimationWritten written =
+      WriteComposedAnimation(name, *format, PosedSteps(plan, state_.PartSettingsTable, main_.ReadGlobalSettings()),
+                             PlantedFoot(options.Mode), StepDelays(plan), true, source);
+  if (!written.FramesProblem.empty()) {
+    ShowMessage(QString::fromStdString("Nothing to save: " + written.FramesProblem + "."));
     return false;
   }
-  std::string error;
-  std::error_code writeError;
-  if (!WriteAnimation(name, pictures, *format, error, writeError)) {
+  if (!written.Done()) {
     ShowMessage(QString("%1 could not be written: %2")
-                    .arg(path, QString::fromStdString(error.empty() ? writeError.message() : error)));
+                    .arg(path, QString::fromStdString(written.EncodeProblem.empty() ? written.WriteError.message()
+                                                                                     : written.EncodeProblem)));
     return false;
   }
+  // What the GIF had to give up is said, as the console says it.
+  QStringList notes;
+  for (const std::string& line : GifReportLines(written.Gif, written.Frames)) {
+    log_.dLog(2, name + ": " + line);
+    notes << QString::fromStdString(line) + ".";
+  }
+  if (!notes.isEmpty()) ShowMessage(QString("%1 was saved: %2").arg(path, notes.join(' ')));
   log_.dLog(2, "Saved the animation " + name);
   return true;
 }

@@ -4,7 +4,8 @@
 // main window's picture), the gait (the gait numbers the genome in force has, 0 by default),
 // walking in place or across, the time a step shows (100 ms as in the game), loop, blink,
 // in-between poses, the step and pose shown, and "Use this pose", which puts the step's poses into
-// the parts (the main window's picture follows only then). Playing changes neither the creature's
+// the parts (the main window's picture follows only then). With Blink ticked the player closes the
+// eyes in every 30th step it shows. Playing changes neither the creature's
 // settings nor a file. The rules are AnimationPlayer's and PlanGait's (editor/animation_plan.h);
 // the frames are composed by output/animation_frames.h.
 #pragma once
@@ -62,7 +63,9 @@ class AnimationController : public QObject {
   void UsePose();
   // "Save animation…": the file dialog, then SaveTo.
   void SaveChosen();
-  // Writes one cycle of the bar's gait to `path` (.gif, .webp or .png); false after a message.
+  // Writes one cycle of the bar's gait to `path` (.gif, .webp or .png), or with Blink ticked as
+  // many whole cycles as hold one blink; false after a message. What a GIF had to give up (colours,
+  // time) is said in a message after the file is written.
   bool SaveTo(const QString& path);
 
  private:
@@ -72,7 +75,8 @@ class AnimationController : public QObject {
   void FillGaits();
   void SettingsChanged();
   void ShowPlaying();
-  AnimationPictures Compose(const AnimationPlan& plan, int delayMs, bool transparent);
+  // The frame of the step shown: with the eyes closed when the player blinks in it.
+  const QImage* ShownFrame();
 
   frmMain& main_;
   LargeViewController& large_;
@@ -85,6 +89,7 @@ class AnimationController : public QObject {
   RenderTables tables_;
   AnimationPlayer player_;
   AnimationPictures frames_;
+  QImage blinkFrame_;  // the step shown with its eyes closed
   bool built_ = false;
   bool showing_ = false;
 

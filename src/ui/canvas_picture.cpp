@@ -87,6 +87,10 @@ void CanvasPicture::paintEvent(QPaintEvent* event) {
   }
   // Without a background, what nothing was drawn on lets the checkerboard through.
   QImage drawn(source.size(), QImage::Format_ARGB32_Premultiplied);
+  if (drawn.isNull()) {  // no memory for it: the composite as it is, never pixels written into nothing
+    painter.drawImage(target, composite, source);
+    return;
+  }
   for (int y = 0; y < source.height(); ++y) {
     const QRgb* from = reinterpret_cast<const QRgb*>(composite.constScanLine(source.top() + y)) + source.left();
     QRgb* to = reinterpret_cast<QRgb*>(drawn.scanLine(y));

@@ -15,7 +15,9 @@
 
 #include "cli_run.h"
 #include "output/animation_decoding.h"
+#include "support/memory_limit.h"
 #include "support/pray_writer.h"
+#include "support/sample_creature.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -220,19 +222,29 @@ TEST(CliAnimateTest, WhatCannotBeAnimatedIsSaidInOneLine) {
       {{"animate", "--game", game, "--genome", kMeadow, "--sex", "male", "--out", (dir.path() / "w.bmp").string()},
        2,
        "--out must name a .gif, .webp or .png file"},
-      {{"animate", "--game", game, "--genome", kMeadow, "--sex", "male", "--gait", "9", "--out", out},
+      {{"animate", "--game", game, "--genome", kMeadow, "--sex", "male", "--gait", "99", "--out", out},
        1,
-       "animate: the genome has no gait 9"},
+       "animate: the genome has no gait 99"},
       {{"animate", "--game", game, "--genome", kMeadow, "--sex", "male", "--steps", "0", "--out", out},
        2,
        "--steps \"0\": the number of steps is 1..1000"},
       {{"animate", "--game", game, "--pose", "?12345678901234567", "--out", out},
        2,
        "a pose string has at most 16 characters"},
-      {{"compose", "--game", game, "--genome", kMeadow, "--sex", "male", "--pose-gene", "99", "--out", out + ".png"},
-       2,
-       "the genome has no pose gene 99 at age Adult"},
+      // A value the file lacks is a failure, not a wrong command line.
+      {{"compose", "--game", game, "--genome", kMeadow, "--sex", "male", "--pose-gene", "200", "--out", out + ".png"},
+       1,
+       "compose: --pose-gene 200: the genome has no pose gene 200 at age Adult"},
+      {{"sprites", "--game", game, "--genome", kMeadow, "--sex", "male", "--pose-gene", "200", "--out", out + ".d"},
+       1,
+       "sprites: --pose-gene 200: the genome has no pose gene 200 at age Adult"},
       {{"compose", "--game", game, "--pose-gene", "13", "--out", out + ".png"}, 2, "--pose-gene needs --genome"},
+      {{"animate", "--game", game, "--gait", "1", "--pose", "?1", "--out", out},
+       2,
+       "--gait walks a genome's gait, --pose gives the steps instead: use one of them"},
+      {{"animate", "--game", game, "--genome", kMeadow, "--sex", "male", "--delay", "9", "--out", out},
+       2,
+       "--delay \"9\": the delay is 10..60000 milliseconds"},
   };
   for (const Case& c : cases) {
     const CliRun run = kavtest::RunCliIn(dir, c.args);
@@ -241,6 +253,157 @@ TEST(CliAnimateTest, WhatCannotBeAnimatedIsSaidInOneLine) {
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   }
   EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_FALSE(std::filesystem::exists(out + ".png"));
+  EXPECT_FALSE(std::filesystem::exists(out + ".d"));
+
+  // The help says the limits of the numbers.
+  const CliRun help = kavtest::RunCliIn(dir, {"animate", "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("1..1000"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("10..60000"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("256 MiB"), std::string::npos) << help.out;
+}
+
+// The frames of a walk that pass a limit are refused before anything is drawn, and the message
+// names the limit met: across, 200 steps of the sample make frames that together pass 256 MiB; a
+// Head hung 32767 pixels from the Body makes frames longer than a picture may be; a Head hung 4000
+// pixels away makes 16 frames of 64 MiB, refused even when the program may take far less memory
+// than drawing them would (it must end with its message, not crash).
+TEST(CliAnimateTest, FramesBeyondALimitAreRefusedWithTheLimitNamed) {
+  TempDir dir;
+  const std::filesystem::path far = dir.path() / "far", farther = dir.path() / "farther";
+  kavtest::CopySampleGameWithAFarJoint(kSampleGame, far, 4000);
+  kavtest::CopySampleGameWithAFarJoint(kSampleGame, farther, 32767);
+  kavtest::CliRunOptions limited;
+  if (kavtest::MemoryLimitUsable()) limited.addressSpaceMiB = 1024;
+  struct Case {
+    std::filesystem::path game;
+    std::vector<std::string> options;
+    const char* out;
+    std::vector<std::string> says;
+  };
+  const std::vector<Case> cases = {
+      {kSampleGame, {"--across", "--steps", "200"}, "walk.gif",
+       {"animate: the 200 frames of 3194 x 126 pixels would take 308 MiB together, more than the 256 MiB one picture "
+        "may take\n"}},
+      {farther, {}, "walk.gif", {"animate: the frames would be ", " no picture may be longer than 32767 pixels a side\n"}},
+      {far, {"--steps", "16", "--transparent"}, "walk.gif",
+       {"animate: the 16 frames of ", "more than the 256 MiB one picture may take\n"}},
+      {far, {"--steps", "16"}, "walk.webp", {"animate: the 16 frames of "}},
+      {far, {"--steps", "16", "--transparent"}, "sheet.png", {"animate: the 16 frames of "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.game.filename().string() + " " + c.out);
+    const std::string file = (dir.path() / c.out).string();
+    std::vector<std::string> args = {"animate", "--game", c.game.string(), "--genome", kMeadow, "--sex", "male",
+                                     "--out", file};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const CliRun run = kavtest::RunCliIn(dir, args, limited);
+    EXPECT_EQ(run.status, 1) << run.err;
+    for (const std::string& says : c.says) EXPECT_NE(run.err.find(says), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(file));
+  }
+}
+
+// The frames of a walk, by decoding the file (a sprite sheet is cut into frames of one size).
+std::vector<kavtest::DecodedFrame> Frames(const std::string& file, size_t sheetFrames = 0) {
+  const std::string bytes = ReadFile(file);
+  if (file.ends_with(".gif")) return kavtest::DecodeGif(bytes).frames;
+  if (file.ends_with(".webp")) return kavtest::DecodeWebP(bytes).frames;
+  const QImage sheet = QImage(QString::fromStdString(file)).convertToFormat(QImage::Format_ARGB32);
+  std::vector<kavtest::DecodedFrame> frames;
+  if (sheetFrames == 0 || sheet.isNull()) return frames;
+  const int width = sheet.width() / static_cast<int>(sheetFrames);
+  for (size_t i = 0; i < sheetFrames; ++i) frames.push_back({sheet.copy(static_cast<int>(i) * width, 0, width, sheet.height())});
+  return frames;
+}
+
+// With --blink and no --steps the file holds as many whole cycles as make at least 30 steps, with
+// one blink: the sample's 4-step walk is 32 frames, the 30th the second pose with its eyes closed.
+TEST(CliAnimateTest, TheBlinkShowsOnceInTheLoopingFile) {
+  TempDir dir;
+  const std::string game = kSampleGame.string(), gif = (dir.path() / "blink.gif").string();
+  const CliRun run = kavtest::RunCliIn(dir, {"animate", "--game", game, "--genome", kMeadow, "--sex", "male", "--blink",
+                                             "--transparent", "--out", gif});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<kavtest::DecodedFrame> frames = Frames(gif);
+  ASSERT_EQ(frames.size(), 32u);
+  std::vector<size_t> differing;
+  for (size_t i = 4; i < frames.size(); ++i) {
+    if (frames[i].picture != frames[i % 4].picture) differing.push_back(i);
+  }
+  EXPECT_EQ(differing, std::vector<size_t>{29});
+  const QImage closed = Compose(dir, {"--genome", kMeadow, "--sex", "male", "--pose-gene", "14", "--eyes-closed"},
+                                "closed.png");
+  EXPECT_EQ(Drawn(frames[29].picture), Drawn(closed));
+  // Steps asked for by number keep their count.
+  const CliRun ten = kavtest::RunCliIn(dir, {"animate", "--game", game, "--genome", kMeadow, "--sex", "male", "--blink",
+                                             "--steps", "10", "--out", gif});
+  ASSERT_EQ(ten.status, 0) << ten.err;
+  EXPECT_EQ(Frames(gif).size(), 10u);
+}
+
+// In-between poses share the time of the pose they follow: the cycle lasts 4 x 10 hundredths with
+// them as without, and starts at its first pose; where the GIF's shortest delay makes it longer,
+// the program says so.
+TEST(CliAnimateTest, InBetweenPosesKeepTheCyclesTime) {
+  TempDir dir;
+  const std::string game = kSampleGame.string(), gif = (dir.path() / "smooth.gif").string();
+  const CliRun run = kavtest::RunCliIn(dir, {"animate", "--game", game, "--genome", kMeadow, "--sex", "male",
+                                             "--in-between", "--transparent", "--out", gif});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::vector<kavtest::DecodedFrame> frames = Frames(gif);
+  ASSERT_GT(frames.size(), 4u) << "the sample's walk has in-between poses";
+  int hundredths = 0;
+  for (const kavtest::DecodedFrame& frame : frames) hundredths += frame.delay;
+  EXPECT_EQ(hundredths, 40);
+  const QImage first = Compose(dir, {"--genome", kMeadow, "--sex", "male", "--pose-gene", "13"}, "first.png");
+  EXPECT_EQ(Drawn(frames[0].picture), Drawn(first));
+
+  const CliRun fast = kavtest::RunCliIn(dir, {"animate", "--game", game, "--genome", kMeadow, "--sex", "male",
+                                              "--in-between", "--delay", "20", "--out", gif});
+  ASSERT_EQ(fast.status, 0) << fast.err;
+  EXPECT_NE(fast.err.find("animate: a GIF shows each frame for at least 2 hundredths of a second, so it lasts "),
+            std::string::npos)
+      << fast.err;
+  EXPECT_NE(fast.err.find(" where its steps take 0.08 s"), std::string::npos) << fast.err;
+}
+
+// A looping file loops as the game plays it: with strings that leave parts as they are ('X'), the
+// first round already shows what every later round shows.
+TEST(CliAnimateTest, TheFirstRoundIsTheLoop) {
+  TempDir dir;
+  const std::string sheet = (dir.path() / "loop.png").string();
+  const CliRun run = kavtest::RunCliIn(dir, {"animate", "--game", kSampleGame.string(), "--part", "all:pose=0", "--pose",
+                                             "?1XXXXXXXXXXXXXX", "--pose", "?33XXXXXXXXXXXXX", "--steps", "4",
+                                             "--transparent", "--out", sheet});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<kavtest::DecodedFrame> frames = Frames(sheet, 4);
+  ASSERT_EQ(frames.size(), 4u);
+  EXPECT_EQ(frames[0].picture, frames[2].picture);
+  EXPECT_EQ(frames[1].picture, frames[3].picture);
+  EXPECT_NE(frames[0].picture, frames[1].picture);
+}
+
+// A GIF frame with more colours than a table holds is reduced; with transparency its drawn pixels
+// get all 255 entries, and the program says the right number.
+TEST(CliAnimateTest, AReducedGifSaysHowManyColoursItKept) {
+  TempDir dir;
+  const std::filesystem::path game = dir.path() / "colourful";
+  kavtest::CopySampleGame(kSampleGame, game);
+  kavtest::PaintWithManyColours(game / "Images" / "b04a.c16");
+  for (bool transparent : {true, false}) {
+    SCOPED_TRACE(transparent);
+    const std::string gif = (dir.path() / "walk.gif").string();
+    std::vector<std::string> args = {"animate", "--game", game.string(), "--genome", kMeadow, "--sex", "male", "--out", gif};
+    if (transparent) args.push_back("--transparent");
+    const CliRun run = kavtest::RunCliIn(dir, args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, std::string("animate: 4 of 4 frames had more colours than a GIF holds and were reduced to ") +
+                           (transparent ? "255" : "256") + "\n");
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "editor/animation_plan.h"
 #include "output/animation_decoding.h"
 #include "output/animation_frames.h"
+#include "support/memory_limit.h"
 #include "support/sample_creature.h"
 #include "support/temp_dir.h"
 
@@ -77,7 +79,7 @@ TEST(AnimationFiles, AGifOfFewColoursDecodesToEveryFrameExactly) {
     SCOPED_TRACE(transparent);
     const AnimationPictures pictures = FewColours(transparent);
     std::string error;
-    GifColours colours;
+    GifReport colours;
     const std::string bytes = EncodeGif(pictures, error, &colours);
     ASSERT_FALSE(bytes.empty()) << error;
     EXPECT_EQ(colours.QuantisedFrames, 0);
@@ -114,7 +116,7 @@ TEST(AnimationFiles, AGifFrameOfManyColoursIsReducedByMedianCut) {
     pictures.Frames = {frame};
     pictures.DelaysMs = {100};
     std::string error;
-    GifColours colours;
+    GifReport colours;
     const std::string bytes = EncodeGif(pictures, error, &colours);
     ASSERT_FALSE(bytes.empty()) << error;
     EXPECT_EQ(colours.QuantisedFrames, 1);
@@ -136,6 +138,91 @@ TEST(AnimationFiles, AGifFrameOfManyColoursIsReducedByMedianCut) {
     EXPECT_LE(worst, 48);
     EXPECT_LE(total / (3 * 40 * 20 - 3), 8);
     EXPECT_EQ(qAlpha(back.pixel(3, 3)), transparent ? 0 : 255);
+  }
+}
+
+// Colours of the opaque pixels of a decoded frame.
+std::set<QRgb> OpaqueColours(const QImage& picture) {
+  std::set<QRgb> colours;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      if (qAlpha(picture.pixel(x, y)) != 0) colours.insert(picture.pixel(x, y));
+    }
+  }
+  return colours;
+}
+
+// A frame of 1024 colours, none of them dark; with transparency its left quarter is transparent
+// (black under it, as a composed frame has). The median cut gets the whole table for the drawn
+// pixels (255 colours with transparency, 256 without), and the report says how many.
+TEST(AnimationFiles, AReducedGifFrameGivesItsWholeTableToTheDrawnPixels) {
+  for (bool transparent : {false, true}) {
+    SCOPED_TRACE(transparent);
+    QImage frame(96, 32, QImage::Format_ARGB32);
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 96; ++x) {
+        const int u = x % 64;
+        frame.setPixel(x, y, qRgb(128 + (u % 16) * 8, 128 + (y % 16) * 8, 128 + (u / 16 + 2 * (y / 16)) % 4 * 8));
+        if (transparent && x >= 64) frame.setPixel(x, y, 0u);
+      }
+    }
+    AnimationPictures pictures;
+    pictures.Transparent = transparent;
+    pictures.Frames = {frame, frame};
+    pictures.DelaysMs = {100, 100};
+    std::string error;
+    GifReport report;
+    const DecodedAnimation decoded = DecodeGif(EncodeGif(pictures, error, &report));
+    ASSERT_EQ(decoded.frames.size(), 2u) << decoded.error << error;
+    const int table = transparent ? 255 : 256;
+    EXPECT_EQ(report.QuantisedFrames, 2);
+    EXPECT_EQ(report.TableColours, table);
+    EXPECT_EQ(OpaqueColours(decoded.frames[0].picture).size(), static_cast<size_t>(table));
+    for (int y = 0; y < 32; ++y) {
+      EXPECT_EQ(qAlpha(decoded.frames[0].picture.pixel(70, y)), transparent ? 0 : 255);
+      EXPECT_EQ(qAlpha(decoded.frames[0].picture.pixel(10, y)), 255);
+    }
+    EXPECT_EQ(GifReportLines(report, 2),
+              std::vector<std::string>{"2 of 2 frames had more colours than a GIF holds and were reduced to " +
+                                       std::to_string(table)});
+  }
+}
+
+// A GIF keeps hundredths of a second: each frame ends at the steps' time so far rounded to the
+// nearest hundredth, so that steps of shared time (in-between poses) last as long as their
+// whole; the shortest delay, 2 hundredths, is made up for where later frames are long enough,
+// and said where they are not.
+TEST(AnimationFiles, GifDelaysKeepTheStepsTimeAsAWhole) {
+  struct Case {
+    std::vector<int> ms;
+    std::vector<int> hundredths;
+    bool longer;  // the file lasts longer than its steps
+  };
+  const std::vector<Case> cases = {
+      {{100, 100, 100, 100}, {10, 10, 10, 10}, false},
+      {{33, 33, 34, 50, 50}, {3, 4, 3, 5, 5}, false},
+      {{105, 105, 105, 105}, {11, 10, 11, 10}, false},
+      {{15, 15, 50}, {2, 2, 4}, false},
+      {{6, 7, 7, 6, 7, 7}, {2, 2, 2, 2, 2, 2}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.ms));
+    EXPECT_EQ(GifDelays(c.ms), c.hundredths);
+    AnimationPictures pictures = FewColours(false);
+    pictures.Frames.resize(c.ms.size(), pictures.Frames.back());
+    pictures.DelaysMs = c.ms;
+    std::string error;
+    GifReport report;
+    const DecodedAnimation decoded = DecodeGif(EncodeGif(pictures, error, &report));
+    ASSERT_EQ(decoded.frames.size(), c.ms.size()) << error;
+    for (size_t i = 0; i < c.ms.size(); ++i) EXPECT_EQ(decoded.frames[i].delay, c.hundredths[i]) << i;
+    const std::vector<std::string> lines = GifReportLines(report, c.ms.size());
+    if (c.longer) {
+      EXPECT_EQ(lines, std::vector<std::string>{"a GIF shows each frame for at least 2 hundredths of a second, so it "
+                                                "lasts 0.12 s where its steps take 0.04 s"});
+    } else {
+      EXPECT_TRUE(lines.empty()) << lines.front();
+    }
   }
 }
 
@@ -217,20 +304,24 @@ WalkRule PlantedFoot(WalkMode mode) {
 }
 
 struct SampleWalk {
-  SampleWalk() : creature(kGame) {
-    const GenomeReadResult read = ReadGenomeFile(kGame / "Genetics" / "norn.meadow.gen");
+  explicit SampleWalk(const std::filesystem::path& game = kGame) : creature(game) {
+    const GenomeReadResult read = ReadGenomeFile(game / "Genetics" / "norn.meadow.gen");
     EXPECT_TRUE(read.genome) << read.error;
     if (read.genome) genes = PoseGenesOf(*read.genome, Sex::Male, 4, 1);
     creature.SetAll('A', 0, 1);
   }
-  AnimationPictures Compose(int gait, WalkMode mode, bool transparent) {
+  void Plan(int gait, int count = 0) {
     AnimationOptions options;
     options.Gait = gait;
+    options.Steps = count;
     plan = PlanGait(genes, PoseStateOfParts(creature.settings), options);
     steps = PosedSteps(plan, creature.settings, creature.globals);
+  }
+  AnimationPictures Compose(int gait, WalkMode mode, bool transparent) {
+    Plan(gait);
     ResetRenderTables(tables);
     AnimationSource source{creature.fx.state, tables, creature.fx.log, true};
-    return ComposeAnimation(steps, PlantedFoot(mode), 100, transparent, source);
+    return ComposeAnimation(steps, PlantedFoot(mode), StepDelays(plan), transparent, source);
   }
   kavtest::SampleCreature creature;
   PoseGenes genes;
@@ -295,13 +386,75 @@ TEST(AnimationFrames, TheSampleWalkSavedAsGifAndWebPDecodesToItsSteps) {
       ASSERT_NE(shown, nullptr);
       ExpectSamePicture(*shown, pictures.Frames[i], false, "WebP step " + std::to_string(i));
     }
-    GifColours colours;
+    GifReport colours;
     const DecodedAnimation gif = DecodeGif(EncodeGif(pictures, error, &colours));
     ASSERT_EQ(gif.frames.size(), 8u) << gif.error << error;
     EXPECT_EQ(colours.QuantisedFrames, 0) << "the sample has few colours";
     for (size_t i = 0; i < 8; ++i) {
       ExpectSamePicture(gif.frames[i].picture, pictures.Frames[i], false, "GIF step " + std::to_string(i));
     }
+  }
+}
+
+
+// Frames whose pixels together would take more than one picture may are refused before anything is
+// drawn, with the limit named: a Head hung 4000 pixels from the Body makes each of the 16 steps'
+// frames 16 MiB or more. Under a memory limit far below what drawing them would take, composing,
+// writing a GIF and a sprite sheet all end with that reason, and nothing is written.
+TEST(AnimationFrames, FramesBeyondTheLimitAreRefusedBeforeAnythingIsDrawn) {
+  if (!kavtest::MemoryLimitUsable()) GTEST_SKIP() << "AddressSanitizer takes the address space a limit would cut";
+  kavtest::TempDir folder;
+  const std::filesystem::path game = folder.path() / "far";
+  kavtest::CopySampleGameWithAFarJoint(kGame, game, 4000);
+  SampleWalk walk(game);
+  ASSERT_TRUE(walk.creature.Loaded());
+  const std::filesystem::path gif = folder.path() / "walk.gif", sheet = folder.path() / "walk.png";
+  const kavtest::ChildEnd end = kavtest::RunWithMemoryRoom(int64_t{200} << 20, [&] {
+    walk.Plan(0, 16);
+    const std::vector<int> delays = StepDelays(walk.plan);
+    ResetRenderTables(walk.tables);
+    AnimationSource source{walk.creature.fx.state, walk.tables, walk.creature.fx.log, true};
+    const AnimationPictures pictures = ComposeAnimation(walk.steps, PlantedFoot(WalkMode::InPlace), delays, true, source);
+    if (!pictures.Frames.empty() || pictures.Problem.find("the 16 frames of ") != 0 ||
+        pictures.Problem.find("more than the 256 MiB one picture may take") == std::string::npos) {
+      std::fprintf(stderr, "composed: %s\n", pictures.Problem.c_str());
+      return 1;
+    }
+    for (const auto& [path, format] : {std::pair{gif, AnimationFormat::Gif}, std::pair{sheet, AnimationFormat::SpriteSheet}}) {
+      const AnimationWritten written = WriteComposedAnimation(path.string(), format, walk.steps,
+                                                              PlantedFoot(WalkMode::InPlace), delays, true, source);
+      if (written.FramesProblem != pictures.Problem || written.Frames != 0) {
+        std::fprintf(stderr, "written: %s\n", written.FramesProblem.c_str());
+        return 2;
+      }
+    }
+    return 0;
+  });
+  EXPECT_TRUE(end.exited && end.status == 0) << end.Text();
+  EXPECT_FALSE(std::filesystem::exists(gif));
+  EXPECT_FALSE(std::filesystem::exists(sheet));
+}
+
+// A walk within the limit is written frame by frame: the file written as the frames are drawn is
+// the file of the frames composed first and encoded after, for every format.
+TEST(AnimationFrames, AWalkWrittenFrameByFrameIsTheWalkComposedWhole) {
+  SampleWalk walk;
+  ASSERT_TRUE(walk.creature.Loaded());
+  kavtest::TempDir folder;
+  for (AnimationFormat format : {AnimationFormat::Gif, AnimationFormat::WebP, AnimationFormat::SpriteSheet}) {
+    const AnimationPictures pictures = walk.Compose(1, WalkMode::Across, format != AnimationFormat::Gif);
+    ASSERT_TRUE(pictures.Problem.empty()) << pictures.Problem;
+    const std::filesystem::path whole = folder.path() / "whole", streamed = folder.path() / "streamed";
+    std::string error;
+    std::error_code writeError;
+    ASSERT_TRUE(WriteAnimation(whole.string(), pictures, format, error, writeError)) << error;
+    AnimationSource source{walk.creature.fx.state, walk.tables, walk.creature.fx.log, true};
+    const AnimationWritten written = WriteComposedAnimation(streamed.string(), format, walk.steps,
+                                                            PlantedFoot(WalkMode::Across), StepDelays(walk.plan),
+                                                            pictures.Transparent, source);
+    ASSERT_TRUE(written.Done()) << written.FramesProblem << written.EncodeProblem << written.WriteError.message();
+    EXPECT_EQ(written.Frames, 8u);
+    EXPECT_EQ(kavtest::ReadWholeFile(streamed), kavtest::ReadWholeFile(whole));
   }
 }
 

@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "support/memory_limit.h"
 #include "support/temp_dir.h"
 
 namespace kav {
@@ -300,6 +302,26 @@ TEST(CanvasTest, ATransparentPngHidesExactlyWhatWasNotDrawn) {
   ASSERT_TRUE(saved.load(QString::fromStdString(file.string()), "PNG"));
   EXPECT_EQ(saved.pixel(1, 0), QtPixel(kGrey));
   EXPECT_EQ(saved.pixel(0, 0), QtPixel(kRed));
+}
+
+// Without memory for the copies, the transparent picture and a background are refused rather than
+// written into an image that was never made: a canvas of 64 MiB with room for 32 MiB more.
+TEST(CanvasTest, WithoutMemoryForACopyNothingIsWrittenIntoAMissingImage) {
+  if (!kavtest::MemoryLimitUsable()) GTEST_SKIP() << "AddressSanitizer takes the address space a limit would cut";
+  Canvas canvas;
+  ASSERT_EQ(canvas.Resize(4096, 4096), std::nullopt);
+  canvas.SetPixel(5, 5, kRed);
+  // Made without a conversion, which may hand its work to threads the child would not have.
+  QImage background(4096, 4096, QImage::Format_ARGB32);
+  background.fill(QtPixel(kGrey));
+  const kavtest::ChildEnd end = kavtest::RunWithMemoryRoom(int64_t{32} << 20, [&] {
+    if (!canvas.TransparentPicture().isNull()) return 1;
+    if (canvas.SetBackground(background)) return 2;
+    // Nothing changed: the drawing is there, and no background under it.
+    if (canvas.PixelColour(5, 5) != kRed || canvas.PixelColour(6, 6) != 0 || canvas.HasBackground()) return 3;
+    return 0;
+  });
+  EXPECT_TRUE(end.exited && end.status == 0) << end.Text();
 }
 
 TEST(CanvasTest, SaveBitmapFailuresLeaveNoFile) {

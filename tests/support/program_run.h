@@ -33,6 +33,9 @@ struct RunOptions {
   // Ended after this many seconds (status 124) when above 0, so that a run that waits for ever
   // fails its test instead of holding it.
   int timeoutSeconds = 0;
+  // The most address space the program may take, in MiB (the shell's "ulimit -v"), when above 0:
+  // an allocation beyond it fails as it does on a machine without the memory.
+  int addressSpaceMiB = 0;
 };
 
 inline std::string ShellQuoted(const std::string& text) {
@@ -69,6 +72,7 @@ inline ProgramRun RunProgramWith(const TempDir& dir, const std::string& program,
   command += " " + ShellQuoted(runs);
   if (asNobody) command = "setpriv --reuid=65534 --regid=65534 --clear-groups " + command;
   for (const std::string& arg : args) command += " " + ShellQuoted(arg);
+  if (options.addressSpaceMiB > 0) command = "ulimit -v " + std::to_string(options.addressSpaceMiB * 1024) + " && " + command;
   if (!options.workingFolder.empty()) command = "cd " + ShellQuoted(options.workingFolder) + " && " + command;
   const auto out = dir.path() / "stdout.txt";
   const auto err = dir.path() / "stderr.txt";

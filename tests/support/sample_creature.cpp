@@ -13,6 +13,9 @@
 #include "datafiles/zorder_file.h"
 #include "gamedata/att_files.h"
 #include "gamedata/breeds.h"
+#include "render/c16_reader.h"
+#include "support/c16_builder.h"
+#include "support/fakes.h"
 #include "support/temp_dir.h"
 
 namespace kavtest {
@@ -54,19 +57,49 @@ void CopySampleGame(const std::filesystem::path& sample, const std::filesystem::
   std::filesystem::copy(sample, into, std::filesystem::copy_options::recursive);
 }
 
-void CopySampleGameWithAFarJoint(const std::filesystem::path& sample, const std::filesystem::path& into) {
+void CopySampleGameWithAFarJoint(const std::filesystem::path& sample, const std::filesystem::path& into,
+                                 int distance) {
   CopySampleGame(sample, into);
   const std::filesystem::path body = into / "Body Data" / "b04a.att";
-  std::string lines = ReadWholeFile(body);
-  const size_t end = lines.find("\r\n");
-  std::istringstream first(lines.substr(0, end));
-  std::vector<std::string> values(std::istream_iterator<std::string>{first}, {});
-  if (values.size() < 4) throw std::runtime_error("no first joint in " + body.string());
-  values[2] = values[3] = "30000";
-  std::string line;
-  for (const std::string& value : values) line += (line.empty() ? "" : " ") + value;
-  lines.replace(0, end, line);
+  const std::string text = ReadWholeFile(body);
+  std::string lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    std::istringstream numbers(text.substr(start, end - start));
+    std::vector<std::string> values(std::istream_iterator<std::string>{numbers}, {});
+    if (values.size() < 4) throw std::runtime_error("no first joint in " + body.string());
+    values[2] = values[3] = std::to_string(distance);
+    std::string line;
+    for (const std::string& value : values) line += (line.empty() ? "" : " ") + value;
+    lines += line + "\r\n";
+    start = end + 2;
+  }
   std::ofstream(body, std::ios::binary | std::ios::trunc) << lines;
+}
+
+void PaintWithManyColours(const std::filesystem::path& file) {
+  kav::SpriteHeader header;
+  kav::SpriteIndex index;
+  RecordingLog log;
+  kav::ReadImage(file.string(), header, index, log);
+  if (index.empty()) throw std::runtime_error("no images in " + file.string());
+  C16Builder builder;
+  for (const kav::SpriteIndexEntry& image : index) {
+    PixelRows rows(static_cast<size_t>(std::max<int16_t>(image.Height, 1)),
+                   std::vector<PixelCell>(static_cast<size_t>(std::max<int16_t>(image.Width, 1))));
+    for (size_t y = 0; y < rows.size(); ++y) {
+      for (size_t x = 0; x < rows[y].size(); ++x) {
+        // Channels from 128 up in steps the 5-6-5 pixels keep: 16 x 16 x 4 colours before they repeat.
+        const int r = 128 + static_cast<int>(x % 16) * 8, g = 128 + static_cast<int>(y % 16) * 8;
+        const int b = 128 + static_cast<int>((x / 16 + 2 * (y / 16)) % 4) * 8;
+        rows[y][x] = Pixel565(r, g, b);
+      }
+    }
+    builder.AddImage(rows);
+  }
+  builder.WriteTo(file);
 }
 
 SampleCreature::SampleCreature(const std::filesystem::path& game) {

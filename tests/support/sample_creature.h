@@ -58,9 +58,16 @@ class MemoryCanvas : public kav::CompositionTarget {
 void CopySampleGame(const std::filesystem::path& sample, const std::filesystem::path& into);
 
 // Copies the sample game folder `sample` to `into`, with one point of the adult male breed A
-// Body moved far away: its first joint in view 0 (where the Head hangs) at 30000, 30000, so that
-// the creature reaches some 30000 pixels across both ways.
-void CopySampleGameWithAFarJoint(const std::filesystem::path& sample, const std::filesystem::path& into);
+// Body moved far away: its first joint (where the Head hangs) at `distance`, `distance` in every
+// view (30000 unless told), so that the creature reaches that many pixels across both ways in
+// every pose.
+void CopySampleGameWithAFarJoint(const std::filesystem::path& sample, const std::filesystem::path& into,
+                                 int distance = 30000);
+
+// Paints every image of the sprite file `file` anew as a rectangle of its own size whose pixels
+// all differ in colour (a smooth ramp of some thousand colours, none of them dark): a part with
+// more colours than a GIF's table holds.
+void PaintWithManyColours(const std::filesystem::path& file);
 
 class SampleCreature {
  public:

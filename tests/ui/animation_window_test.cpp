@@ -70,20 +70,42 @@ std::string ReadFile(const std::filesystem::path& file) {
   return bytes.str();
 }
 
-// The console's animation of the same creature: one cycle of gait 0 in place, transparent, as a
-// sprite sheet cut into its frames.
-std::vector<QImage> ConsoleFrames(SampleProgram& program) {
+// The console's animation of the same creature: one cycle of gait 0 in place (or `count` steps
+// with the options `extra`), transparent, as a sprite sheet cut into its frames.
+std::vector<QImage> ConsoleFrames(SampleProgram& program, int count = 4, const std::vector<std::string>& extra = {}) {
   TempDir dir;
   const auto out = dir.path() / "sheet.png";
-  const kavtest::CliRun run = kavtest::RunCliIn(
-      dir, {"animate", "--game", program.GameFolder(), "--data", program.programFolder.str(), "--genome",
-            program.GameFolder() + "/Genetics/norn.meadow.gen", "--sex", "male", "--transparent", "--out", out.string()});
+  std::vector<std::string> args = {"animate", "--game", program.GameFolder(), "--data", program.programFolder.str(),
+                                   "--genome", program.GameFolder() + "/Genetics/norn.meadow.gen", "--sex", "male",
+                                   "--transparent", "--out", out.string()};
+  if (count != 4) args.insert(args.end(), {"--steps", std::to_string(count)});
+  args.insert(args.end(), extra.begin(), extra.end());
+  const kavtest::CliRun run = kavtest::RunCliIn(dir, args);
   EXPECT_EQ(run.status, 0) << run.err;
   const QImage sheet = QImage(QString::fromStdString(out.string())).convertToFormat(QImage::Format_ARGB32);
   std::vector<QImage> frames;
-  const int width = sheet.width() / 4;
-  for (int i = 0; i < 4; ++i) frames.push_back(sheet.copy(i * width, 0, width, sheet.height()));
+  const int width = sheet.width() / count;
+  for (int i = 0; i < count; ++i) frames.push_back(sheet.copy(i * width, 0, width, sheet.height()));
   return frames;
+}
+
+// Opens the large view (F11) and makes it the active window.
+frmLargeView& OpenLargeView(SampleProgram& program) {
+  QTest::keyClick(&program.Main(), Qt::Key_F11);
+  frmLargeView& view = program.controller->LargeView().Window();
+  view.resize(900, 700);
+  view.activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&view));
+  return view;
+}
+
+// A click on a check box of the animation bar, as the user ticks it.
+void Tick(frmLargeView& view, const char* name) {
+  QCheckBox* box = view.findChild<QCheckBox*>(name);
+  ASSERT_NE(box, nullptr) << name;
+  const bool was = box->isChecked();
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
+  EXPECT_NE(box->isChecked(), was) << name;
 }
 
 // What the large view shows, one picture pixel per `factor` screen pixels: each drawn pixel of
@@ -212,6 +234,83 @@ TEST(AnimationWindowTest, TheAnimationBarStepsTheGaitWithKeysAndUsesAPose) {
             kavtest::ComposedByTheConsole(program, {},
                                           {"--genome", program.GameFolder() + "/Genetics/norn.meadow.gen", "--sex",
                                            "male", "--pose-gene", "14"}));
+}
+
+// With Blink ticked the player closes the eyes in the 30th step it shows (the 4-step walk has gone
+// round seven times and a half), as the console's 30 steps with --blink show it; the steps around
+// it keep their eyes open.
+TEST(AnimationWindowTest, ThePlayerBlinksEveryThirtyStepsItShows) {
+  SampleProgram program;
+  OpenMeadowGenome(program);
+  frmLargeView& view = OpenLargeView(program);
+  Tick(view, "chkBlink");
+  const std::vector<QImage> blinking = ConsoleFrames(program, 30, {"--blink"});
+  const std::vector<QImage> open = ConsoleFrames(program);
+  ASSERT_NE(blinking[29], open[1]) << "the sample closes its eyes";
+  CanvasPicture* picture = view.ui()->picLarge;
+  QLabel* stepText = view.findChild<QLabel*>("lblAnimationStep");
+  for (int shown = 1; shown <= 31; ++shown) {
+    QTest::keyClick(&view, Qt::Key_Period);
+    const QImage& expected = shown == 30 ? blinking[29] : open[(shown - 1) % 4];
+    EXPECT_EQ(PixelsShownWrongly(*picture, expected), 0) << "step " << shown;
+    if (shown == 30) {
+      EXPECT_EQ(stepText->text(), QString::fromUtf8("Step 2 of 4 \u00b7 pose 14"));
+      kavtest::SaveScreen(view, "large_view_animation_blink.png");
+    }
+  }
+}
+
+// Save animation with Blink and In-between poses ticked: whole cycles holding one blink, each cycle
+// lasting 4 x 10 hundredths with its in-between poses as without.
+TEST(AnimationWindowTest, SaveAnimationBlinksOnceAndKeepsTheCyclesTime) {
+  SampleProgram program;
+  AnimationController& animation = program.controller->Animation();
+  QStringList messages;
+  animation.ShowMessage = [&messages](const QString& message) { messages << message; };
+  TempDir dir;
+  const QString gif = QString::fromStdString((dir.path() / "walk.gif").string());
+  animation.AskAnimationPath = [&gif] { return gif; };
+  OpenMeadowGenome(program);
+  frmLargeView& view = OpenLargeView(program);
+  Tick(view, "chkBlink");
+  Tick(view, "chkInBetween");
+  program.Main().actSaveAnimation->trigger();
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+  const kavtest::DecodedAnimation decoded = kavtest::DecodeGif(ReadFile(dir.path() / "walk.gif"));
+  ASSERT_TRUE(decoded.error.empty()) << decoded.error;
+  // The cycle's length: where the first frame comes again.
+  size_t cycle = 1;
+  while (cycle < decoded.frames.size() && decoded.frames[cycle].picture != decoded.frames[0].picture) ++cycle;
+  ASSERT_GT(cycle, 4u) << "in-between poses";
+  ASSERT_EQ(decoded.frames.size() % cycle, 0u);
+  EXPECT_GE(decoded.frames.size(), 30u);
+  EXPECT_LT(decoded.frames.size(), 30u + cycle);
+  int hundredths = 0, blinks = 0;
+  for (size_t i = 0; i < decoded.frames.size(); ++i) {
+    hundredths += decoded.frames[i].delay;
+    if (decoded.frames[i].picture != decoded.frames[i % cycle].picture) ++blinks;
+  }
+  EXPECT_EQ(hundredths, 40 * static_cast<int>(decoded.frames.size() / cycle));
+  EXPECT_EQ(blinks, 1);
+}
+
+// A GIF whose frames have more colours than a table holds: the window says so after saving, with
+// the number the drawn pixels were reduced to (255, one entry being the transparent one).
+TEST(AnimationWindowTest, SaveAnimationSaysWhatTheGifGaveUp) {
+  SampleProgram program(false);
+  kavtest::PaintWithManyColours(std::filesystem::path(program.GameFolder()) / "Images" / "b04a.c16");
+  program.controller->Start();
+  AnimationController& animation = program.controller->Animation();
+  QStringList messages;
+  animation.ShowMessage = [&messages](const QString& message) { messages << message; };
+  TempDir dir;
+  const QString gif = QString::fromStdString((dir.path() / "walk.gif").string());
+  animation.AskAnimationPath = [&gif] { return gif; };
+  OpenMeadowGenome(program);
+  program.Main().actSaveAnimation->trigger();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_EQ(messages[0], gif + " was saved: 4 of 4 frames had more colours than a GIF holds and were reduced to 255.");
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "walk.gif"));
 }
 
 TEST(AnimationWindowTest, SaveAnimationWritesTheBarsGaitAsTheConsoleDoes) {
