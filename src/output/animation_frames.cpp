@@ -154,7 +154,7 @@ class KeepingLog : public LogSink {
 
 std::string Mebibytes(int64_t bytes) { return std::to_string((bytes + kMiB - 1) / kMiB) + " MiB"; }
 
-std::string SizeText(int64_t width, int64_t height) {
+std::string FrameSizeText(int64_t width, int64_t height) {
   return std::to_string(width) + " x " + std::to_string(height) + " pixels";
 }
 
@@ -173,7 +173,7 @@ StepPicture ComposeStep(const PartSettingsTableType& parts, const GlobalSettings
   if (!layout.BodyPlaced || target.Empty) return step;
   step.Picture = canvas.TransparentPicture();
   if (step.Picture.isNull()) {
-    step.Problem = "no memory for the picture of " + SizeText(canvas.Width(), canvas.Height());
+    step.Problem = "no memory for the picture of " + FrameSizeText(canvas.Width(), canvas.Height());
     return step;
   }
   step.Drawn = true;
@@ -227,14 +227,14 @@ FrameLayout LayOutFrames(const std::vector<PosedCreature>& steps, const WalkRule
   }
   const int64_t width = right - left, height = bottom - top;
   if (width > kMaxPictureSide || height > kMaxPictureSide) {
-    out.Problem = "the frames would be " + SizeText(width, height) + ", and no picture may be longer than " +
+    out.Problem = "the frames would be " + FrameSizeText(width, height) + ", and no picture may be longer than " +
                   std::to_string(kMaxPictureSide) + " pixels a side";
     return out;
   }
   const int64_t count = static_cast<int64_t>(frames > 0 ? frames : steps.size());
   const int64_t bytes = width * height * 4 * count;
   if (bytes > kMaxPictureBytes) {
-    out.Problem = "the " + std::to_string(count) + " frames of " + SizeText(width, height) + " would take " +
+    out.Problem = "the " + std::to_string(count) + " frames of " + FrameSizeText(width, height) + " would take " +
                   Mebibytes(bytes) + " together, more than the " + Mebibytes(kMaxPictureBytes) +
                   " one picture may take";
     return out;
@@ -257,7 +257,7 @@ bool DrawFrame(const PosedCreature& step, BodyPlace body, QSize size, bool trans
   if (frame.size() != size || frame.format() != QImage::Format_ARGB32) {
     frame = QImage(size, QImage::Format_ARGB32);
     if (frame.isNull()) {
-      problem = "no memory for a frame of " + SizeText(size.width(), size.height());
+      problem = "no memory for a frame of " + FrameSizeText(size.width(), size.height());
       return false;
     }
   }

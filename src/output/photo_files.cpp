@@ -15,6 +15,7 @@ QImage PhotoImage(const S16Photo& photo, int scale) {
     return QImage();
   }
   QImage image(photo.Width * scale, photo.Height * scale, QImage::Format_RGB32);
+  if (image.isNull()) return image;  // no memory for it: nothing is written into it
   for (int y = 0; y < image.height(); ++y) {
     auto* line = reinterpret_cast<uint32_t*>(image.scanLine(y));
     const uint32_t* source = photo.Pixels.data() + static_cast<size_t>(y / scale) * static_cast<size_t>(photo.Width);
