@@ -1,5 +1,6 @@
 #include "cli/breed_command.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -383,7 +384,9 @@ int RunChange(const std::string& name, BreedOptions& options, const std::filesys
     plan = PlanBreedCopy(files, from, options.toLetter, name == "move", options.replace);
   }
   if (!plan.Refusal.empty()) {
-    return Fail(kExitFailed, who + plan.Refusal + (plan.PartsWithOffsets.empty() ? "" : "; --ignore-offsets bakes without them"));
+    // The hint belongs to the refusal of the offsets alone.
+    const bool offsetsRefused = name == "bake" && !options.ignoreOffsets && !plan.PartsWithOffsets.empty();
+    return Fail(kExitFailed, who + plan.Refusal + (offsetsRefused ? "; --ignore-offsets bakes without them" : ""));
   }
   if (!plan.Overwritten.empty() && !options.replace) {
     std::string list;
@@ -399,7 +402,7 @@ int RunChange(const std::string& name, BreedOptions& options, const std::filesys
   const FileBatchResult result = RunFileBatch(plan.Batch);
   if (!result.Done) return Fail(kExitFailed, who + result.Error + (result.Undone ? "; nothing was changed" : ""));
   for (const std::filesystem::path& file : result.Written) std::printf("wrote %s\n", Utf8FromPath(file).c_str());
-  for (const std::filesystem::path& file : result.Removed) std::printf("removed %s\n", Utf8FromPath(file).c_str());
+  for (const std::filesystem::path& file : FilesGone(result)) std::printf("removed %s\n", Utf8FromPath(file).c_str());
   for (const std::filesystem::path& file : result.LeftAside) {
     std::fprintf(stderr, "kavelstrum-cli: %scould not remove %s\n", who.c_str(), Utf8FromPath(file).c_str());
   }

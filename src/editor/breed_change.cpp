@@ -323,9 +323,17 @@ void ReloadBreedTables(Context& context, ProgressBar& progress) {
   SaveBreeds(context);
 }
 
+std::vector<fs::path> FilesGone(const FileBatchResult& result) {
+  std::vector<fs::path> gone;
+  for (const fs::path& file : result.Removed) {
+    if (std::find(result.Written.begin(), result.Written.end(), file) == result.Written.end()) gone.push_back(file);
+  }
+  return gone;
+}
+
 void LogBatchResult(LogSink& log, const FileBatchResult& result) {
   for (const fs::path& file : result.Written) log.dLog(2, "Breeds: wrote " + Utf8FromPath(file));
-  for (const fs::path& file : result.Removed) log.dLog(2, "Breeds: removed " + Utf8FromPath(file));
+  for (const fs::path& file : FilesGone(result)) log.dLog(2, "Breeds: removed " + Utf8FromPath(file));
   for (const fs::path& file : result.LeftAside) log.dLog(1, "Breeds: could not remove " + Utf8FromPath(file));
 }
 

@@ -75,6 +75,10 @@ void NameBakedBreed(BreedNameTable& names, const BreedSlot& to, const std::strin
 // folder, and the breed names and the breed list written to the program folder.
 void ReloadBreedTables(Context& context, ProgressBar& progress);
 
+// The files a change took away and wrote no new file in place of (a replaced file was written,
+// not removed).
+std::vector<std::filesystem::path> FilesGone(const FileBatchResult& result);
+
 // Logs each file written and removed ("Breeds: wrote PATH", "Breeds: removed PATH") at level 2, and
 // set-aside files that could not be removed at level 1.
 void LogBatchResult(LogSink& log, const FileBatchResult& result);

@@ -259,3 +259,29 @@ TEST(CliBreedTest, TheNextCommandUndoesAChangeAKillInterrupted) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bake's hint about --ignore-offsets answers the refusal of the offsets alone, and a file a
+// change replaces is said to be written, not also removed.
+TEST(CliBreedTest, TheOffsetsHintAndTheRemovedLinesSayOnlyWhatHappened) {
+  TempDir dir;
+  const fs::path game = GameCopy(dir);
+  const std::string g = game.string(), noNames = (dir.path() / "no names").string();
+  CliRun run = kavtest::RunCliIn(dir, {"breed", "bake", "--game", g, "--to", "geat:z", "--name", "Sun geat", "--data",
+                                       noNames, "--part", "all:breed=B0", "--part", "Tail tip:x=4", "--part",
+                                       "Head:breed=Z0", "--ignore-offsets"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("Head: no sprite file of breed Z0 is installed"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("--ignore-offsets bakes without them"), std::string::npos) << run.err;
+
+  fs::copy_file(game / "Images" / "a04a.c16", game / "Images" / "a04q.c16");
+  run = kavtest::RunCliIn(dir, {"breed", "copy", "--game", g, "--from", "norn:B", "--to", "q", "--replace", "--data",
+                                noNames});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string replaced = (game / "Images" / "a04q.c16").string();
+  EXPECT_NE(run.out.find("wrote " + replaced + "\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("removed " + replaced + "\n"), std::string::npos) << run.out;
+}
+
+}  // namespace
