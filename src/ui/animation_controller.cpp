@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -15,6 +16,8 @@
 #include <QVBoxLayout>
 #include "ui_frm_large_view.h"
 
+#include "core/path_text.h"
+#include "editor/picture_saves.h"
 #include "output/animation_files.h"
 #include "ui/canvas_widget.h"
 #include "ui/frm_large_view.h"
@@ -23,6 +26,7 @@
 #include "ui/large_view_controller.h"
 #include "ui/part_editor_controller.h"
 #include "ui/pose_controller.h"
+#include "ui/save_dialog.h"
 #include "ui_frm_main.h"
 
 namespace kav {
@@ -40,13 +44,12 @@ WalkRule PlantedFoot(WalkMode mode) {
   };
 }
 
-const QString kAnimationFilters = "Animated GIF (*.gif);;Animated WebP (*.webp);;PNG sprite sheet (*.png)";
-
 }  // namespace
 
 AnimationController::AnimationController(frmMain& main, LargeViewController& large, AppState& state,
                                          PartEditorController& parts, GenomeController& genomes,
-                                         PoseController& poses, LogSink& log, std::function<void()> make)
+                                         PoseController& poses, LogSink& log, PictureSaveFolder& saves,
+                                         std::function<void()> make)
     : main_(main),
       large_(large),
       state_(state),
@@ -54,11 +57,15 @@ AnimationController::AnimationController(frmMain& main, LargeViewController& lar
       genomes_(genomes),
       poses_(poses),
       log_(log),
+      saves_(saves),
       make_(std::move(make)),
       timer_(new QTimer(this)) {
   ResetRenderTables(tables_);
   AskAnimationPath = [this] {
-    return QFileDialog::getSaveFileName(&main_, "Save animation", QString(), kAnimationFilters);
+    return AskSaveFile(&main_, "Save animation", QString::fromStdString(Utf8FromPath(saves_.StartFolder())),
+                       {{"Animated GIF (*.gif)", "gif"},
+                        {"Animated WebP (*.webp)", "webp"},
+                        {"PNG sprite sheet (*.png)", "png"}});
   };
   ShowMessage = [this](const QString& message) { QMessageBox::warning(&main_, "Kavelstrum", message); };
 
@@ -116,6 +123,7 @@ AnimationController::AnimationController(frmMain& main, LargeViewController& lar
   delay_->setSuffix(" ms");
   delay_->setToolTip("How long each step shows; 100 ms in the game");
   label("Step:", delay_);
+  delay_->installEventFilter(this);
   loop_ = check("chkLoop", "Loop", true, "Start the cycle again after its last step");
   blink_ = check("chkBlink", "Blink", false, "Close the eyes for one step in every 30");
   inBetween_ = check("chkInBetween", "In-between poses", false,
@@ -192,7 +200,12 @@ void AnimationController::FillGaits() {
   }
   const bool playable = !genes.Gaits.empty();
   for (QWidget* control : std::initializer_list<QWidget*>{play_, step_, gait_, usePose_}) control->setEnabled(playable);
-  if (!playable) stepText_->setText("Open a genome (File \u203a Open genome\u2026) to play its gaits");
+  if (!playable) {
+    // An open genome may have no gaits at the age chosen: opening a genome would not help then.
+    stepText_->setText(genomes_.Link().InForce()
+                           ? QString("The genome has no gaits at this age")
+                           : QString::fromUtf8("Open a genome (File \u203a Open genome\u2026) to play its gaits"));
+  }
   SettingsChanged();
 }
 
@@ -323,6 +336,19 @@ void AnimationController::UsePose() {
   make_();
 }
 
+bool AnimationController::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == delay_ && event->type() == QEvent::ShortcutOverride) {
+    // The box takes a number of milliseconds: a space or a point would be refused anyway, so the
+    // box lets the window's shortcut have them.
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Space || key == Qt::Key_Period) {
+      event->ignore();
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
 void AnimationController::SaveChosen() {
   const QString path = AskAnimationPath();
   if (!path.isEmpty()) SaveTo(path);
@@ -363,8 +389,11 @@ bool AnimationController::SaveTo(const QString& path) {
     log_.dLog(2, name + ": " + line);
     notes << QString::fromStdString(line) + ".";
   }
+  saves_.Saved(PathFromUtf8(name));
+  const std::string said = SavedText(PathFromUtf8(name));
+  log_.dLog(2, said);
+  main_.ui()->sbStatus->showMessage(QString::fromStdString(said), kSavedShownMs);
   if (!notes.isEmpty()) ShowMessage(QString("%1 was saved: %2").arg(path, notes.join(' ')));
-  log_.dLog(2, "Saved the animation " + name);
   return true;
 }
 

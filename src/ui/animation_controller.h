@@ -36,13 +36,15 @@ class GenomeController;
 class LargeViewController;
 class PartEditorController;
 class PoseController;
+class PictureSaveFolder;
 
 class AnimationController : public QObject {
   Q_OBJECT
  public:
   // `make` runs the "Make" command.
   AnimationController(frmMain& main, LargeViewController& large, AppState& state, PartEditorController& parts,
-                      GenomeController& genomes, PoseController& poses, LogSink& log, std::function<void()> make);
+                      GenomeController& genomes, PoseController& poses, LogSink& log, PictureSaveFolder& saves,
+                      std::function<void()> make);
   ~AnimationController() override;
 
   // The file dialog and the message box of "Save animation…"; tests replace them.
@@ -68,6 +70,10 @@ class AnimationController : public QObject {
   // time) is said in a message after the file is written.
   bool SaveTo(const QString& path);
 
+ protected:
+  // Space and '.' stay the bar's keys while the Step box has the focus.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void Build();
   void Show();
@@ -85,6 +91,7 @@ class AnimationController : public QObject {
   GenomeController& genomes_;
   PoseController& poses_;
   LogSink& log_;
+  PictureSaveFolder& saves_;
   std::function<void()> make_;
   RenderTables tables_;
   AnimationPlayer player_;

@@ -7,15 +7,18 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStatusBar>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSignalBlocker>
 
 #include "core/path_text.h"
+#include "editor/picture_saves.h"
 #include "output/canvas.h"
 #include "ui/frm_main.h"
 #include "ui/part_editor_controller.h"
+#include "ui/save_dialog.h"
 #include "ui_frm_main.h"
 
 namespace kav {
@@ -31,8 +34,8 @@ std::filesystem::path PathOf(const QString& path) { return PathFromUtf8(path.toS
 }  // namespace
 
 CreatureController::CreatureController(frmMain& window, AppState& state, SettingsStore& store,
-                                       PartEditorController& parts, std::function<void()> make)
-    : window_(window), state_(state), parts_(parts), make_(std::move(make)), recent_(store) {
+                                       PartEditorController& parts, LogSink& log, std::function<void()> make)
+    : window_(window), state_(state), parts_(parts), log_(log), make_(std::move(make)), recent_(store) {
   AskOpenPath = [this](const QString& folder) {
     return QFileDialog::getOpenFileName(&window_, "Open creature", folder, kCreatureFilter);
   };
@@ -43,13 +46,7 @@ CreatureController::CreatureController(frmMain& window, AppState& state, Setting
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
   };
   AskPicturePath = [this](const QString& folder) {
-    QFileDialog dialog(&window_, "Save picture", folder, kPngFilter + ";;" + kBitmapFilter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix("png");
-    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-      dialog.setDefaultSuffix(filter == kBitmapFilter ? "bmp" : "png");
-    });
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    return AskSaveFile(&window_, "Save picture", folder, {{kPngFilter, "png"}, {kBitmapFilter, "bmp"}});
   };
   ShowMessage = [this](const QString& message) { QMessageBox::warning(&window_, "Kavelstrum", message); };
 
@@ -172,8 +169,14 @@ bool CreatureController::SavePicture() {
   const Canvas& canvas = window_.GetCanvas();
   const bool bitmap = QFileInfo(path).suffix().compare("bmp", Qt::CaseInsensitive) == 0;
   const bool saved = bitmap ? canvas.SaveBitmap(path.toStdString()) : canvas.SaveTransparentPng(path.toStdString());
-  if (!saved) ShowMessage(QString("Could not write %1").arg(QFileInfo(path).fileName()));
-  return saved;
+  if (!saved) {
+    ShowMessage(QString("Could not write %1").arg(QFileInfo(path).fileName()));
+    return false;
+  }
+  const std::string said = SavedText(PathOf(path));
+  log_.dLog(2, said);
+  window_.ui()->sbStatus->showMessage(QString::fromStdString(said), kSavedShownMs);
+  return true;
 }
 
 }  // namespace kav

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "core/app_state.h"
+#include "core/services.h"
 #include "core/settings_store.h"
 #include "editor/creature_session.h"
 
@@ -23,7 +24,7 @@ class CreatureController : public QObject {
   Q_OBJECT
  public:
   CreatureController(frmMain& window, AppState& state, SettingsStore& store, PartEditorController& parts,
-                     std::function<void()> make);
+                     LogSink& log, std::function<void()> make);
 
   // The file dialogs and the message box; tests replace them so that nothing waits on a user.
   // Each dialog gives the chosen path, or an empty text when the user cancelled.
@@ -62,6 +63,7 @@ class CreatureController : public QObject {
   frmMain& window_;
   AppState& state_;
   PartEditorController& parts_;
+  LogSink& log_;
   std::function<void()> make_;
   RecentCreatures recent_;
   QString currentFile_;

@@ -9,24 +9,27 @@
 #include <system_error>
 
 #include "core/path_text.h"
+#include "core/services.h"
 #include "editor/export_view.h"
+#include "editor/picture_saves.h"
 #include "output/photo_files.h"
 #include "ui/frm_export.h"
 #include "ui/frm_genome.h"
 #include "ui/frm_main.h"
 #include "ui/genome_controller.h"
+#include "ui/save_dialog.h"
 #include "ui_frm_export.h"
 #include "ui_frm_main.h"
 
 namespace kav {
 
-ExportController::ExportController(frmMain& window, AppState& state, GenomeController& genomes,
-                                   std::function<void(QDialog&)> runModal)
-    : main_(window), state_(state), genomes_(genomes), runModal_(std::move(runModal)) {
+ExportController::ExportController(frmMain& window, AppState& state, GenomeController& genomes, LogSink& log,
+                                   PictureSaveFolder& saves, std::function<void(QDialog&)> runModal)
+    : main_(window), state_(state), genomes_(genomes), log_(log), saves_(saves), runModal_(std::move(runModal)) {
   ShowMessage = [this](const QString& message) { QMessageBox::warning(&main_, "Kavelstrum", message); };
   AskPhotoPath = [this](const QString& proposed) {
-    return QFileDialog::getSaveFileName(window_ ? static_cast<QWidget*>(window_.get()) : &main_, "Save photo",
-                                        proposed, "PNG picture (*.png)");
+    return AskSaveFile(window_ ? static_cast<QWidget*>(window_.get()) : &main_, "Save photo", proposed,
+                       {{"PNG picture (*.png)", "png"}});
   };
 }
 
@@ -88,7 +91,8 @@ bool ExportController::SaveChosenPhoto() {
   const ExportPhoto& photo = shown_->Photos[static_cast<size_t>(chosen)];
   const std::optional<S16Photo> picture = PhotoPicture(photo);
   if (!picture) return false;
-  const QString proposed = QFileInfo(shownFile_).dir().filePath(QString::fromStdString(PhotoFileName(*shown_, photo)));
+  // Photos go among the user's pictures, not into the game's folder of exported creatures.
+  const QString proposed = QString::fromStdString(Utf8FromPath(saves_.StartFolder() / PathFromUtf8(PhotoFileName(*shown_, photo))));
   const QString path = AskPhotoPath(proposed);
   if (path.isEmpty()) return false;
   std::error_code error;
@@ -97,6 +101,10 @@ bool ExportController::SaveChosenPhoto() {
                     .arg(QFileInfo(path).fileName(), QString::fromStdString(error ? error.message() : "it cannot be encoded")));
     return false;
   }
+  saves_.Saved(PathFromUtf8(path.toStdString()));
+  const std::string said = SavedText(PathFromUtf8(path.toStdString()));
+  log_.dLog(2, said);
+  window_->ui()->sbExport->showMessage(QString::fromStdString(said), kSavedShownMs);
   return true;
 }
 

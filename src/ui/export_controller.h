@@ -22,12 +22,15 @@ namespace kav {
 class frmMain;
 class frmExport;
 class GenomeController;
+class LogSink;
+class PictureSaveFolder;
 
 class ExportController : public QObject {
   Q_OBJECT
  public:
-  // `runModal` shows a dialog modally.
-  ExportController(frmMain& window, AppState& state, GenomeController& genomes, std::function<void(QDialog&)> runModal);
+  // `runModal` shows a dialog modally. A photo saved goes where `saves` says and is logged to `log`.
+  ExportController(frmMain& window, AppState& state, GenomeController& genomes, LogSink& log,
+                   PictureSaveFolder& saves, std::function<void(QDialog&)> runModal);
   ~ExportController() override;
 
   // The message box and the file dialog of "Save photo…" (starting with the proposed name; an
@@ -57,6 +60,8 @@ class ExportController : public QObject {
   frmMain& main_;
   AppState& state_;
   GenomeController& genomes_;
+  LogSink& log_;
+  PictureSaveFolder& saves_;
   std::function<void(QDialog&)> runModal_;
   std::unique_ptr<frmExport> window_;
   std::optional<ExportedCreature> shown_;

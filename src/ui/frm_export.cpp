@@ -1,8 +1,9 @@
 #include "ui/frm_export.h"
-#include "ui/qt_text.h"
 
+#include <QAction>
 #include <QFormLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 
 #include "editor/export_view.h"
 #include "output/photo_files.h"
+#include "ui/qt_text.h"
 #include "ui_frm_export.h"
 
 namespace kav {
@@ -37,6 +39,13 @@ frmExport::frmExport(QWidget* parent) : QWidget(parent, Qt::Window), ui_(std::ma
   ui_->cmdSavePhoto->setEnabled(false);
   connect(ui_->lstPhotos, &QListWidget::currentRowChanged, this,
           [this](int row) { ui_->cmdSavePhoto->setEnabled(row >= 0); });
+  // Escape and Ctrl+W close the window, as a dialog of facts closes.
+  auto* close = new QAction("Close", this);
+  close->setObjectName("actCloseExport");
+  close->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)});
+  close->setShortcutContext(Qt::WindowShortcut);
+  connect(close, &QAction::triggered, this, &QWidget::close);
+  addAction(close);
 }
 
 frmExport::~frmExport() = default;

@@ -82,6 +82,8 @@ frmMain::frmMain(QWidget* parent)
   SetUpCanvas();
   SetUpImagePage();
   SetUpStatusBar();
+  // The drawing bar rests as the status line does until the first drawing names its work.
+  ui_->pbDraw->SetCaption("Idle");
   SetUpMenuBar();
   SetUpGreenBoxes();
   TagTabs();

@@ -38,7 +38,9 @@
 #include "core/path_text.h"
 #include "editor/file_drop.h"
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include "ui_frm_main.h"
 
 namespace kav {
@@ -74,18 +76,22 @@ MainController::MainController(const std::filesystem::path& programFolder, Start
   pigments_ = std::make_unique<PigmentController>(
       *main_, state_, log_, services, *partEditor_, [this](QDialog& dialog) { RunModal(dialog); },
       [this] { return startup_.MakeContext(); });
-  creatures_ = std::make_unique<CreatureController>(*main_, state_, store, *partEditor_, [this] { make_.Run(); });
+  creatures_ = std::make_unique<CreatureController>(*main_, state_, store, *partEditor_, log_, [this] { make_.Run(); });
+  pictureSaves_ = std::make_unique<PictureSaveFolder>(
+      store, PathFromUtf8(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation).toStdString()),
+      PathFromUtf8(QDir::homePath().toStdString()));
   genome_ = std::make_unique<GenomeController>(
       *main_, state_, *partEditor_, [this](QDialog& dialog) { RunModal(dialog); }, [this] { make_.Run(); });
   connect(creatures_.get(), &CreatureController::opened, genome_.get(), &GenomeController::End);
-  exports_ = std::make_unique<ExportController>(*main_, state_, *genome_, [this](QDialog& dialog) { RunModal(dialog); });
+  exports_ = std::make_unique<ExportController>(*main_, state_, *genome_, log_, *pictureSaves_,
+                                                [this](QDialog& dialog) { RunModal(dialog); });
   genome_->OpenExport = [this](const QString& path) { return exports_->OpenFile(path); };
   exportGallery_ = std::make_unique<ExportGalleryController>(*main_, state_, store, *exports_);
   zoom_ = std::make_unique<ZoomController>(*main_);
   largeView_ = std::make_unique<LargeViewController>(*main_, store_);
   poses_ = std::make_unique<PoseController>(*main_, state_, *partEditor_, *genome_, [this] { make_.Run(); });
   animation_ = std::make_unique<AnimationController>(*main_, *largeView_, state_, *partEditor_, *genome_, *poses_,
-                                                     log_, [this] { make_.Run(); });
+                                                     log_, *pictureSaves_, [this] { make_.Run(); });
   // A file dropped on the main window or the large view opens as its File menu entry opens it.
   drops_ = std::make_unique<FileDrops>();
   drops_->Bind(DropAction::OpenCreature, main_->actOpenCreature, [this](const QString& path) { creatures_->Open(path); });

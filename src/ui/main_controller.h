@@ -13,6 +13,7 @@
 #include "core/services.h"
 #include "core/settings_store.h"
 #include "editor/make_command.h"
+#include "editor/picture_saves.h"
 #include "editor/startup.h"
 #include "render/composition.h"
 #include "ui/main_canvas_target.h"
@@ -159,6 +160,7 @@ class MainController : public QObject, public StartupHost, public MakeHost {
   std::unique_ptr<PartEditorController> partEditor_;
   std::unique_ptr<PigmentController> pigments_;
   std::unique_ptr<CreatureController> creatures_;
+  std::unique_ptr<PictureSaveFolder> pictureSaves_;
   std::unique_ptr<GenomeController> genome_;
   std::unique_ptr<ExportController> exports_;
   std::unique_ptr<ExportGalleryController> exportGallery_;

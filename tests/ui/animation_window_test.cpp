@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -18,7 +21,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "editor/picture_saves.h"
 #include "output/animation_decoding.h"
+#include "support/genome_builder.h"
 #include "ui/canvas_picture.h"
 #include "ui/frm_genome.h"
 #include "ui/frm_large_view.h"
@@ -29,6 +34,7 @@
 #include "ui/screens.h"
 #include "ui_frm_genome.h"
 #include "ui_frm_large_view.h"
+#include "ui_frm_main.h"
 
 namespace kav {
 namespace {
@@ -36,10 +42,10 @@ namespace {
 using kavtest::SampleProgram;
 using kavtest::TempDir;
 
-// Opens the sample's Meadow genome as a male, answering the dialogs as the user does.
-void OpenMeadowGenome(SampleProgram& program) {
+// Opens a genome as a male, answering the dialogs as the user does.
+void OpenGenome(SampleProgram& program, const std::string& file) {
   GenomeController& genomes = program.controller->Genomes();
-  const QString path = QString::fromStdString(program.GameFolder() + "/Genetics/norn.meadow.gen");
+  const QString path = QString::fromStdString(file);
   genomes.AskGenomePath = [path](const QString&) { return path; };
   genomes.ShowMessage = [](const QString& message) { ADD_FAILURE() << message.toStdString(); };
   program.controller->RunModal = [](QDialog& dialog) {
@@ -55,6 +61,11 @@ void OpenMeadowGenome(SampleProgram& program) {
   QTest::keyClick(&program.Main(), Qt::Key_G, Qt::ControlModifier);
   ASSERT_TRUE(genomes.Link().InForce());
   program.controller->RunModal = kavtest::FailOnModal;
+}
+
+// The sample's Meadow genome, as a male.
+void OpenMeadowGenome(SampleProgram& program) {
+  OpenGenome(program, program.GameFolder() + "/Genetics/norn.meadow.gen");
 }
 
 std::vector<int32_t> Poses(SampleProgram& program) {
@@ -181,12 +192,8 @@ TEST(AnimationWindowTest, TheAnimationBarStepsTheGaitWithKeysAndUsesAPose) {
   const std::vector<int32_t> still = Poses(program);
   const QImage stillPicture = program.Picture();
   frmMain& main = program.Main();
-  QTest::keyClick(&main, Qt::Key_F11);
-  frmLargeView& view = program.controller->LargeView().Window();
+  frmLargeView& view = OpenLargeView(program);
   ASSERT_TRUE(view.isVisible());
-  view.resize(900, 700);
-  view.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
   AnimationController& animation = program.controller->Animation();
   QComboBox* gait = view.findChild<QComboBox*>("cmbGait");
   QLabel* stepText = view.findChild<QLabel*>("lblAnimationStep");
@@ -216,9 +223,21 @@ TEST(AnimationWindowTest, TheAnimationBarStepsTheGaitWithKeysAndUsesAPose) {
   EXPECT_TRUE(animation.Player().Playing());
   QTest::keyClick(&view, Qt::Key_Space);
   EXPECT_FALSE(animation.Player().Playing());
+  // With the Step box in focus (a click into it) Space and '.' still play and step, and the box
+  // keeps its number.
+  QSpinBox* stepTime = view.findChild<QSpinBox*>("spnStepTime");
+  ASSERT_NE(stepTime, nullptr);
+  QTest::mouseClick(stepTime, Qt::LeftButton, {}, QPoint(8, stepTime->height() / 2));
+  ASSERT_TRUE(stepTime->hasFocus());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Period);
+  EXPECT_TRUE(stepText->text().startsWith("Step 3 of 4")) << stepText->text().toStdString();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  EXPECT_TRUE(animation.Player().Playing());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  EXPECT_FALSE(animation.Player().Playing());
+  EXPECT_EQ(stepTime->value(), 100);
   // The Step button steps as '.' does, round the loop.
   QPushButton* step = view.findChild<QPushButton*>("cmdStep");
-  QTest::mouseClick(step, Qt::LeftButton);
   QTest::mouseClick(step, Qt::LeftButton);
   QTest::mouseClick(step, Qt::LeftButton);
   EXPECT_EQ(stepText->text(), QString::fromUtf8("Step 1 of 4 \u00b7 pose 13"));
@@ -234,6 +253,26 @@ TEST(AnimationWindowTest, TheAnimationBarStepsTheGaitWithKeysAndUsesAPose) {
             kavtest::ComposedByTheConsole(program, {},
                                           {"--genome", program.GameFolder() + "/Genetics/norn.meadow.gen", "--sex",
                                            "male", "--pose-gene", "14"}));
+}
+
+// The bar says what is missing: first a genome, then (a genome whose only gait starts when the
+// creature is old, shown as an adult) gaits at this age.
+TEST(AnimationWindowTest, TheBarSaysWhetherAGenomeOrAGaitAtThisAgeIsMissing) {
+  SampleProgram program;
+  program.Main().show();
+  program.Main().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&program.Main()));
+  frmLargeView& view = OpenLargeView(program);
+  QLabel* stepText = view.findChild<QLabel*>("lblAnimationStep");
+  EXPECT_EQ(stepText->text(), QString::fromUtf8("Open a genome (File \u203a Open genome\u2026) to play its gaits"));
+  EXPECT_FALSE(view.findChild<QPushButton*>("cmdPlay")->isEnabled());
+
+  const std::string file = program.GameFolder() + "/Genetics/norn.late.gen";
+  kavtest::GenomeBuilder().Genus(0).Pose(13, "XXXXXXXXXXXXXXXX").Gait(0, {13}, {5, 0, 0}).End().Write(file);
+  OpenGenome(program, file);
+  ASSERT_EQ(program.Control<QComboBox>("cmbAge")->currentText(), "Adult");
+  EXPECT_EQ(stepText->text(), "The genome has no gaits at this age");
+  EXPECT_FALSE(view.findChild<QPushButton*>("cmdPlay")->isEnabled());
 }
 
 // With Blink ticked the player closes the eyes in the 30th step it shows (the 4-step walk has gone
@@ -274,7 +313,7 @@ TEST(AnimationWindowTest, SaveAnimationBlinksOnceAndKeepsTheCyclesTime) {
   frmLargeView& view = OpenLargeView(program);
   Tick(view, "chkBlink");
   Tick(view, "chkInBetween");
-  program.Main().actSaveAnimation->trigger();
+  program.ChooseFromMenu("menuFile", program.Main().actSaveAnimation);
   EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
   const kavtest::DecodedAnimation decoded = kavtest::DecodeGif(ReadFile(dir.path() / "walk.gif"));
   ASSERT_TRUE(decoded.error.empty()) << decoded.error;
@@ -307,10 +346,46 @@ TEST(AnimationWindowTest, SaveAnimationSaysWhatTheGifGaveUp) {
   const QString gif = QString::fromStdString((dir.path() / "walk.gif").string());
   animation.AskAnimationPath = [&gif] { return gif; };
   OpenMeadowGenome(program);
-  program.Main().actSaveAnimation->trigger();
+  program.ChooseFromMenu("menuFile", program.Main().actSaveAnimation);
   ASSERT_EQ(messages.size(), 1);
   EXPECT_EQ(messages[0], gif + " was saved: 4 of 4 frames had more colours than a GIF holds and were reduced to 255.");
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "walk.gif"));
+}
+
+// The real dialog of File › Save animation…: it starts where the last picture went; a name typed
+// without extension gets the chosen type's; the save is said in the status line and the log, and
+// the next dialog starts in its folder.
+TEST(AnimationWindowTest, SaveAnimationGivesATypedNameTheChosenTypeAndSaysWhereItWent) {
+  SampleProgram program;
+  TempDir dir;
+  const auto walks = dir.path() / "walks";
+  std::filesystem::create_directories(walks);
+  program.store.SaveSetting(kPictureFilesSection, "LastFolder", walks.string());
+  AnimationController& animation = program.controller->Animation();
+  animation.ShowMessage = [](const QString& message) { ADD_FAILURE() << message.toStdString(); };
+  OpenMeadowGenome(program);
+
+  struct Case {
+    const char* typed;
+    int typeDowns;  // 0 GIF, 1 WebP, 2 PNG sprite sheet
+    const char* written;
+  };
+  const Case cases[] = {{"walk", 0, "walk.gif"}, {"walk", 1, "walk.webp"}, {"sheet", 2, "sheet.png"}};
+  for (const Case& c : cases) {
+    kavtest::SaveDialogSeen seen;
+    kavtest::AnswerNextSaveDialog(&program.Main(), c.typed, c.typeDowns, seen);
+    program.ChooseFromMenu("menuFile", program.Main().actSaveAnimation);
+    ASSERT_TRUE(seen.shown) << c.written;
+    EXPECT_EQ(seen.folder.toStdString(), walks.string()) << c.written;
+    EXPECT_EQ(seen.filters, (QStringList{"Animated GIF (*.gif)", "Animated WebP (*.webp)", "PNG sprite sheet (*.png)"}));
+    const std::filesystem::path written = walks / c.written;
+    ASSERT_TRUE(std::filesystem::is_regular_file(written)) << c.written;
+    const std::string said = "Saved " + written.string();
+    EXPECT_EQ(program.Main().ui()->sbStatus->currentMessage().toStdString(), said);
+    EXPECT_NE(program.LogText().find(said), std::string::npos) << c.written;
+  }
+  EXPECT_EQ(kavtest::DecodeGif(ReadFile(walks / "walk.gif")).frames.size(), 4u);
+  EXPECT_FALSE(std::filesystem::exists(walks / "walk"));
 }
 
 TEST(AnimationWindowTest, SaveAnimationWritesTheBarsGaitAsTheConsoleDoes) {
@@ -322,14 +397,14 @@ TEST(AnimationWindowTest, SaveAnimationWritesTheBarsGaitAsTheConsoleDoes) {
   const QString gif = QString::fromStdString((dir.path() / "walk.gif").string());
   animation.AskAnimationPath = [&gif] { return gif; };
   // Without a genome there is no gait to save.
-  program.Main().actSaveAnimation->trigger();
+  program.ChooseFromMenu("menuFile", program.Main().actSaveAnimation);
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].contains("open a genome")) << messages[0].toStdString();
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "walk.gif"));
 
   OpenMeadowGenome(program);
   EXPECT_EQ(program.Main().actSaveAnimation->text(), QString::fromUtf8("Save animation\u2026"));
-  program.Main().actSaveAnimation->trigger();
+  program.ChooseFromMenu("menuFile", program.Main().actSaveAnimation);
   EXPECT_EQ(messages.size(), 1);
   const kavtest::DecodedAnimation decoded = kavtest::DecodeGif(ReadFile(dir.path() / "walk.gif"));
   ASSERT_TRUE(decoded.error.empty()) << decoded.error;

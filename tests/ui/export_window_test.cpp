@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
@@ -25,6 +26,7 @@
 
 #include "datafiles/creature_history.h"
 #include "datafiles/s16_photo.h"
+#include "editor/picture_saves.h"
 #include "ui/creature_controller.h"
 #include "ui/export_controller.h"
 #include "ui/export_gallery_controller.h"
@@ -171,19 +173,34 @@ TEST(ExportWindowTest, CtrlGOpensAnExportDrawnAtItsStageWithItsWindow) {
   window.resize(1000, 720);
   kavtest::SaveScreen(window, "export_window.png");
 
-  // "Save photo…" writes the chosen photo as a PNG.
-  const QString saved = QString::fromStdString((dir.path() / "photo.png").string());
-  QString proposed;
-  program.controller->Exports().AskPhotoPath = [&](const QString& name) {
-    proposed = name;
-    return saved;
-  };
-  photos->setCurrentRow(1);
+  // "Save photo…" writes the chosen photo as a PNG, starting where the last picture went (not in
+  // the export's folder); a name typed without extension gets ".png"; the save is said.
+  const auto pictures = dir.path() / "pictures";
+  std::filesystem::create_directories(pictures);
+  program.store.SaveSetting(kPictureFilesSection, "LastFolder", pictures.string());
+  QTest::mouseClick(photos->viewport(), Qt::LeftButton, {}, photos->visualItemRect(photos->item(1)).center());
+  ASSERT_EQ(photos->currentRow(), 1);
+  kavtest::SaveDialogSeen seen;
+  kavtest::AnswerNextSaveDialog(&window, "photo", 0, seen);
   QTest::mouseClick(window.ui()->cmdSavePhoto, Qt::LeftButton);
-  EXPECT_TRUE(proposed.endsWith("Bramble-event-11.png")) << proposed.toStdString();
+  ASSERT_TRUE(seen.shown);
+  EXPECT_EQ(seen.folder.toStdString(), pictures.string());
+  EXPECT_EQ(seen.proposed, "Bramble-event-11.png");
+  const QString saved = QString::fromStdString((pictures / "photo.png").string());
+  EXPECT_EQ(window.ui()->sbExport->currentMessage(), "Saved " + saved);
+  EXPECT_NE(program.LogText().find("Saved " + saved.toStdString()), std::string::npos);
   const QImage picture(saved);
   ASSERT_EQ(picture.size(), QSize(119, 139));
   EXPECT_EQ(picture.pixel(5, 2), S16PixelColour(kavtest::TestPhotoPixel(5, 2, 11), 1));
+
+  // Escape closes the window, and so does Ctrl+W once it is open again.
+  for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)}) {
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keySequence(QApplication::focusWidget() ? QApplication::focusWidget() : &window, keys);
+    EXPECT_FALSE(window.isVisible()) << keys.toString().toStdString();
+  }
 
   // "Age" still moves the creature through its life.
   QTest::keyClick(program.Control<QComboBox>("cmbAge"), Qt::Key_Up);

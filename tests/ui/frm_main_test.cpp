@@ -591,6 +591,9 @@ TEST(FrmMainWindow, CanvasProgressBarAndFixedWindow) {
   EXPECT_EQ(viewport->minimumSize(), viewport->maximumSize());
 
   EXPECT_EQ(&w.DrawProgress(), Find<kav::CaptionProgressBar>(w, "pbDraw"));
+  // At rest the bar says what the status line says, not "Initializing".
+  EXPECT_EQ(w.DrawProgress().text(), "Idle");
+  EXPECT_EQ(Find<QLabel>(w, "Idle")->text(), "Idle");
 
   EXPECT_EQ(w.windowTitle().toStdString(), kav::ProductTitle());
   EXPECT_EQ(w.minimumSize(), w.maximumSize());

@@ -34,16 +34,6 @@ void ShowActive(SampleProgram& program) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&program.Main()));
 }
 
-// Opens a menu of the menu bar with a click on its title, then clicks its entry `entry`, as a hand does.
-void ChooseFromMenu(SampleProgram& program, const char* menuName, QAction* entry) {
-  QMenuBar* bar = program.Main().MenuBar();
-  QMenu* menu = program.Main().findChild<QMenu*>(menuName);
-  ASSERT_NE(menu, nullptr) << menuName;
-  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); })) << menuName << " did not open";
-  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
-}
-
 TEST(HelpMenuTest, TheLastMenuHoldsHelpWithF1AndAbout) {
   SampleProgram program;
   const QList<QAction*> menus = program.Main().MenuBar()->actions();
@@ -75,12 +65,13 @@ TEST(HelpMenuTest, F1OpensTheHelpPageTheBuildWroteFromTheUserGuide) {
   EXPECT_TRUE(Contains(page, "<title>Kavelstrum " + VersionText() + " help</title>")) << page.substr(0, 400);
   for (const char* part : {"<h2>Using the window</h2>", "<h2>Where files live</h2>", "<h2>Windows</h2>",
                            "Creature files (", "<h1>Genomes: a creature as the game shows it, at every age</h1>",
-                           "<h1>The sample creature</h1>", "src=\"data:image/png;base64,iVBOR"}) {
+                           "<h1>The sample creature</h1>", "src=\"data:image/png;base64,iVBOR",
+                           "src=\"data:image/gif;base64,R0lGOD"}) {
     EXPECT_TRUE(Contains(page, part)) << part;
   }
   // Nothing for developers, and nothing fetched from elsewhere.
   for (const char* part : {"For developers", "<h1>Performance</h1>", "scripts/build-qt-windows", "src=\"http",
-                           "genome-ages.png\""}) {
+                           "genome-ages.png\"", "sample-walk.gif\""}) {
     EXPECT_FALSE(Contains(page, part)) << part;
   }
 }
@@ -132,7 +123,7 @@ TEST(HelpMenuTest, TheAboutBoxShowsTheIconVersionLicenceLibrariesAndCompiler) {
     EXPECT_FALSE(about->isVisible());
   };
 
-  ChooseFromMenu(program, "menuHelp", program.Main().actAbout);
+  program.ChooseFromMenu("menuHelp", program.Main().actAbout);
 
   ASSERT_EQ(shown, 1);
   EXPECT_TRUE(iconShown);

@@ -3,7 +3,12 @@
 #pragma once
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
 #include <QFocusEvent>
 #include <QImage>
 #include <QPushButton>
@@ -88,6 +93,16 @@ struct SampleProgram {
     QApplication::sendEvent(box, &event);
   }
   QImage Picture() { return Main().GetCanvas().Composite().convertToFormat(QImage::Format_RGB32); }
+  std::string LogText() const { return ReadWholeFile(programFolder.path() / "kavelstrum.log"); }
+  // Opens a menu of the menu bar with a click on its title, then clicks its entry `entry`, as a hand does.
+  void ChooseFromMenu(const char* menuName, QAction* entry) {
+    QMenuBar* bar = Main().MenuBar();
+    QMenu* menu = Main().findChild<QMenu*>(menuName);
+    ASSERT_NE(menu, nullptr) << menuName;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); })) << menuName << " did not open";
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+  }
 
   TempDir programFolder;
   TempDir gameFolder;
@@ -96,6 +111,43 @@ struct SampleProgram {
   FakeDocumentOpener documents;  // the help page is never opened in a real browser
   std::unique_ptr<MainController> controller;
 };
+
+// What a file dialog answered by AnswerNextSaveDialog showed.
+struct SaveDialogSeen {
+  bool shown = false;
+  QString folder;       // the folder it started in
+  QStringList filters;  // its file types
+  QString proposed;     // the name it proposed
+};
+
+// Answers the next file dialog as a hand does: `typeDowns` presses of the Down key in its file type
+// box, then `typed` typed over what its name box proposed, and Return.
+inline void AnswerNextSaveDialog(QObject* context, const QString& typed, int typeDowns, SaveDialogSeen& seen) {
+  QTimer::singleShot(0, context, [typed, typeDowns, &seen] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) {
+      ADD_FAILURE() << "no file dialog showing";
+      if (QApplication::activeModalWidget() != nullptr) QApplication::activeModalWidget()->close();
+      return;
+    }
+    seen.shown = true;
+    seen.folder = dialog->directory().absolutePath();
+    seen.filters = dialog->nameFilters();
+    auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    if (types == nullptr || name == nullptr) {
+      ADD_FAILURE() << "the dialog has no type box or name box";
+      dialog->reject();
+      return;
+    }
+    for (int i = 0; i < typeDowns; ++i) QTest::keyClick(types, Qt::Key_Down);
+    seen.proposed = name->text();
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(name, typed);
+    QTest::keyClick(name, Qt::Key_Return);
+  });
+}
 
 // Runs the console program on the program's copy of the sample game and reads the picture it wrote.
 // The drawing order is the one of the window's program folder.
