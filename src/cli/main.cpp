@@ -21,6 +21,7 @@
 #include "cli/compose_command.h"
 #include "cli/decode_command.h"
 #include "cli/export_command.h"
+#include "cli/games_command.h"
 #include "cli/genome_command.h"
 #include "cli/sprites_command.h"
 #include "core/command_line.h"
@@ -82,6 +83,8 @@ const std::vector<Command>& Commands() {
        [](const std::vector<std::string>& args, const std::string& argv0) {
          return kav::cli::Breed(args, WindowProgramFolder(argv0));
        }},
+      {"games", "list the games installed on this machine, found without asking",
+       [](const std::vector<std::string>& args, const std::string&) { return kav::cli::Games(args); }},
   };
   return commands;
 }
