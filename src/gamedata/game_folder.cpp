@@ -19,6 +19,7 @@
 #include "core/file_lookup.h"
 #include "core/platform_paths.h"
 #include "core/path_text.h"
+#include "gamedata/game_folders.h"
 
 namespace kav {
 
@@ -92,8 +93,12 @@ int RemoveFile(const std::string& file) {
 }
 
 // The "body data" subfolder of `folder` as it is spelt on disk, or as the program spells it
-// when there is none (the test then fails on the missing folder).
+// when there is none (the test then fails on the missing folder). A folder with a machine.cfg
+// keeps its attachment files where machine.cfg's main set says: that is where the program writes.
 std::string BodyDataFolder(const std::string& folder) {
+  if (FileExists(PathFromUtf8(folder) / kMachineCfgName, FileKind::AnyIncludingHidden)) {
+    return Utf8FromPath(GameFolders::Read(PathFromUtf8(folder)).MainFolder(GameFileKind::BodyData));
+  }
   std::string subdir = BodyDataSubdirText();
   // The root keeps its separator; do not double it.
   std::string literal = (!folder.empty() && folder.back() == kPathSeparator) ? folder + subdir.substr(1)

@@ -124,6 +124,15 @@ std::optional<std::filesystem::path> WinePrefixOf(const std::filesystem::path& f
   }
 }
 
+std::optional<std::string> MachineCfgTestNote(const std::filesystem::path& folder) {
+  if (!FileExists(folder / kMachineCfgName, FileKind::AnyIncludingHidden)) return std::nullopt;
+  const GameFolders folders = GameFolders::Read(folder);
+  const std::filesystem::path bodyData = folders.MainFolder(GameFileKind::BodyData);
+  const std::string where = "This folder's machine.cfg keeps the game's attachment files in " + Utf8FromPath(bodyData);
+  if (!IsFolder(bodyData)) return where + ", which is not there.";
+  return where + ", where no file can be made (it is read-only, or not yours).";
+}
+
 std::optional<std::filesystem::path> CfgFolderOnDisk(std::string_view written, const std::filesystem::path& cfgFolder) {
   const std::optional<std::filesystem::path> mapped = CfgFolderMapped(written, cfgFolder);
   if (!mapped) return std::nullopt;

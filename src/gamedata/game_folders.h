@@ -55,6 +55,11 @@ class GameFolders {
 // end its names (installers have left "Creatures " so).
 std::optional<std::filesystem::path> CfgFolderOnDisk(std::string_view written, const std::filesystem::path& cfgFolder);
 
+// For the dialog that asks for the game folder, when the game-folder test failed: where the
+// machine.cfg of `folder` keeps the attachment files the test writes into, and what is wrong with
+// that folder; nothing for a folder without machine.cfg.
+std::optional<std::string> MachineCfgTestNote(const std::filesystem::path& folder);
+
 // The Wine prefix `folder` lies in (the folder holding `dosdevices`, or the one above `drive_c`),
 // or nothing.
 std::optional<std::filesystem::path> WinePrefixOf(const std::filesystem::path& folder);

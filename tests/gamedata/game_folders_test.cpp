@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "gamedata/game_folder.h"
+#include "support/fakes.h"
 #include "support/temp_dir.h"
 
 namespace kav {
@@ -100,6 +102,25 @@ TEST(GameFoldersTest, AFolderWithoutMachineCfgIsOneSetAndAddedSetsFollowIt) {
   EXPECT_EQ(folders.Find(GameFileKind::Images, "a04z.c16"), added / "IMAGES" / "a04z.c16");
   EXPECT_EQ(folders.Notes(), std::vector<std::string>{"the added game folder " + (dir.path() / "gone").string() +
                                                       " is not there; it is passed over"});
+}
+
+// A game folder whose machine.cfg keeps its main set elsewhere (a writable overlay) is tested where
+// its attachment files are; when that fails, the dialog can say why.
+TEST(GameFoldersTest, TheGameFolderTestWritesWhereMachineCfgKeepsTheAttachmentFiles) {
+  kavtest::TempDir dir;
+  dir.WriteFile("ds/machine.cfg", "\"Main Directory\" local\n\"Auxiliary 1 Main Directory\" .\n");
+  dir.MakeDir("ds/Images");
+  kavtest::RecordingLog log;
+  std::string folder = (dir.path() / "ds").string();
+  EXPECT_FALSE(DetectC3(folder, log)) << "no local/Body Data yet";
+  EXPECT_EQ(MachineCfgTestNote(dir.path() / "ds"), "This folder's machine.cfg keeps the game's attachment files in " +
+                                                       (dir.path() / "ds" / "local" / "Body Data").string() +
+                                                       ", which is not there.");
+  dir.MakeDir("ds/local/Body Data");
+  EXPECT_TRUE(DetectC3(folder, log));
+  EXPECT_EQ(kavtest::NamesIn(dir.path() / "ds" / "local" / "Body Data"), std::vector<std::string>{});
+  // A plain game folder has nothing to say.
+  EXPECT_EQ(MachineCfgTestNote(dir.path()), std::nullopt);
 }
 
 // Windows paths are taken inside the Wine prefix the game folder lies in, through dosdevices or
