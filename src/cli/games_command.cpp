@@ -1,7 +1,6 @@
 #include "cli/games_command.h"
 
 #include <QDir>
-#include <QtGlobal>
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -53,10 +52,7 @@ int Games(const std::vector<std::string>& args) {
       break;
   }
 
-  GameSearchPlaces places;
-  places.Home = PathFromUtf8(QDir::homePath().toStdString());
-  const QString prefix = qEnvironmentVariable("WINEPREFIX");
-  if (!prefix.isEmpty()) places.WinePrefix = PathFromUtf8(prefix.toStdString());
+  GameSearchPlaces places = UsersGameSearchPlaces(PathFromUtf8(QDir::homePath().toStdString()));
   places.Added = added;
   const std::vector<FoundGame> games = FindInstalledGames(places);
 

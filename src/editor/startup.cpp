@@ -13,6 +13,7 @@
 #include "gamedata/att_files.h"
 #include "gamedata/breeds.h"
 #include "gamedata/game_folder.h"
+#include "gamedata/game_folders.h"
 #include "gamedata/game_subfolders.h"
 
 namespace kav {
@@ -65,7 +66,10 @@ void Startup::Load() {
 
   // The game folder: ask until a usable one is given, or the user gives up.
   while (!DetectC3(state_.C3Dir, log_)) {
-    std::optional<std::string> chosen = host_.AskGameFolder(state_.C3Dir);
+    // A folder with a machine.cfg keeps its files where that says: the dialog tells where.
+    const std::string why = state_.C3Dir.empty() ? std::string()
+                                                 : MachineCfgTestNote(PathFromUtf8(state_.C3Dir)).value_or("");
+    std::optional<std::string> chosen = host_.AskGameFolder(state_.C3Dir, why);
     if (!chosen) {
       log_.dLog(1, "Load: Can't continue without a valid C3 directory");
       state_.FatalError = true;

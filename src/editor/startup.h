@@ -43,9 +43,10 @@ class StartupHost : public LogWindowControl {
   virtual bool AutoRedrawChecked() = 0;
   virtual void SetAutoRedraw(bool checked) = 0;
 
-  // Shows the "C3 Directory not found" dialog modally with `folder` in its box. Gives the box's
-  // text when the dialog was closed with Ok, nothing when it was cancelled.
-  virtual std::optional<std::string> AskGameFolder(const std::string& folder) = 0;
+  // Shows the "C3 Directory not found" dialog modally with `folder` in its box and `why` (what is
+  // known of the folder's failure, or empty) above the search. Gives the box's text when the
+  // dialog was closed with Ok, nothing when it was cancelled.
+  virtual std::optional<std::string> AskGameFolder(const std::string& folder, const std::string& why) = 0;
   virtual void UnloadFolderDialogs() = 0;
 
   virtual void ClearLogList() = 0;

@@ -1,5 +1,6 @@
 #include "gamedata/installed_games.h"
 
+#include <cstdlib>
 #include <set>
 #include <system_error>
 #include <utility>
@@ -148,6 +149,14 @@ size_t BreedSlots(const GameFolders& folders) {
 }
 
 }  // namespace
+
+GameSearchPlaces UsersGameSearchPlaces(const fs::path& home) {
+  GameSearchPlaces places;
+  places.Home = home;
+  const char* prefix = std::getenv("WINEPREFIX");
+  if (prefix != nullptr && *prefix != '\0') places.WinePrefix = PathFromUtf8(prefix);
+  return places;
+}
 
 std::vector<FoundGame> FindInstalledGames(const GameSearchPlaces& places) {
   std::vector<Candidate> candidates;

@@ -33,6 +33,9 @@ struct FoundGame {
   std::string FoundBy;           // where it was found ("the registry of the Wine prefix …")
 };
 
+// The places of this user: `home`, and the Wine prefix $WINEPREFIX names when it is set.
+GameSearchPlaces UsersGameSearchPlaces(const std::filesystem::path& home);
+
 std::vector<FoundGame> FindInstalledGames(const GameSearchPlaces& places);
 
 }  // namespace kav

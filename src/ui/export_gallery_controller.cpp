@@ -10,6 +10,7 @@
 
 #include "core/path_text.h"
 #include "editor/export_gallery.h"
+#include "editor/folder_list_setting.h"
 #include "ui/export_controller.h"
 #include "ui/frm_creatures.h"
 #include "ui/frm_main.h"
@@ -44,19 +45,14 @@ frmCreatures& ExportGalleryController::Window() {
 
 QStringList ExportGalleryController::AddedFolders() const {
   QStringList folders;
-  const int count = QString::fromStdString(store_.GetSetting(kExportSettingsGroup, "FolderCount", "0")).toInt();
-  for (int i = 1; i <= count && i <= 100; ++i) {
-    const QString folder = QString::fromStdString(store_.GetSetting(kExportSettingsGroup, "Folder" + std::to_string(i), ""));
-    if (!folder.isEmpty() && !folders.contains(folder)) folders << folder;
-  }
+  for (const std::string& folder : ReadFolderList(store_, kExportSettingsGroup)) folders << QString::fromStdString(folder);
   return folders;
 }
 
 void ExportGalleryController::SaveFolders(const QStringList& folders) {
-  store_.SaveSetting(kExportSettingsGroup, "FolderCount", std::to_string(folders.size()));
-  for (int i = 0; i < folders.size(); ++i) {
-    store_.SaveSetting(kExportSettingsGroup, "Folder" + std::to_string(i + 1), folders[i].toStdString());
-  }
+  std::vector<std::string> list;
+  for (const QString& folder : folders) list.push_back(folder.toStdString());
+  SaveFolderList(store_, kExportSettingsGroup, list);
 }
 
 void ExportGalleryController::Open() {

@@ -9,7 +9,9 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "editor/folder_list_setting.h"
 #include "editor/game_folder_box.h"
+#include "ui/game_search.h"
 #include "ui/breeds_controller.h"
 #include "ui/frm_c3dir.h"
 #include "ui/frm_main.h"
@@ -39,6 +41,7 @@
 #include "editor/file_drop.h"
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include "ui_frm_main.h"
@@ -240,9 +243,22 @@ void MainController::SetAutoSet(bool checked) { main_->ui()->chkAutosave->setChe
 bool MainController::AutoRedrawChecked() { return main_->ui()->chkAutoredraw->isChecked(); }
 void MainController::SetAutoRedraw(bool checked) { main_->ui()->chkAutoredraw->setChecked(checked); }
 
-std::optional<std::string> MainController::AskGameFolder(const std::string& folder) {
-  if (!c3Dialog_) c3Dialog_ = std::make_unique<frmC3Dir>(log_, main_.get());
+std::optional<std::string> MainController::AskGameFolder(const std::string& folder, const std::string& why) {
+  if (!c3Dialog_) {
+    c3Dialog_ = std::make_unique<frmC3Dir>(log_, main_.get());
+    c3Dialog_->FindGames = [this] { return FindInstalledGames(ThisUsersGameSearch(store_)); };
+    c3Dialog_->AddPlace = [this] {
+      const QString folder = QFileDialog::getExistingDirectory(c3Dialog_.get(), "Add a place to look for games");
+      if (folder.isEmpty()) return false;
+      std::vector<std::string> places = ReadFolderList(store_, kGameSearchGroup);
+      places.push_back(folder.toStdString());
+      SaveFolderList(store_, kGameSearchGroup, places);
+      return true;
+    };
+    c3Dialog_->ShowSearch();
+  }
   c3Dialog_->SetFolderText(QString::fromStdString(folder));
+  c3Dialog_->SetWhy(QString::fromStdString(why));
   RunModal(*c3Dialog_);
   if (c3Dialog_->Tag() != "OK") return std::nullopt;
   return c3Dialog_->FolderText().toStdString();

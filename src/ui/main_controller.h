@@ -107,7 +107,7 @@ class MainController : public QObject, public StartupHost, public MakeHost {
   void SetAutoSet(bool checked) override;
   bool AutoRedrawChecked() override;
   void SetAutoRedraw(bool checked) override;
-  std::optional<std::string> AskGameFolder(const std::string& folder) override;
+  std::optional<std::string> AskGameFolder(const std::string& folder, const std::string& why) override;
   void UnloadFolderDialogs() override;
   void ClearLogList() override;
   void LoadLogSettings() override;

@@ -44,9 +44,10 @@ class FakeHost : public StartupHost {
   void SetAutoSet(bool checked) override { autoSet = checked; }
   bool AutoRedrawChecked() override { return autoRedraw; }
   void SetAutoRedraw(bool checked) override { autoRedraw = checked; }
-  std::optional<std::string> AskGameFolder(const std::string& folder) override {
+  std::optional<std::string> AskGameFolder(const std::string& folder, const std::string& why) override {
     Note("AskGameFolder");
     asked.push_back(folder);
+    whys.push_back(why);
     if (answers.empty()) return std::nullopt;
     std::optional<std::string> answer = answers.front();
     answers.pop_front();
@@ -99,6 +100,7 @@ class FakeHost : public StartupHost {
   } splash{*this};
   std::deque<std::optional<std::string>> answers;
   std::vector<std::string> asked;
+  std::vector<std::string> whys;
   bool autoSet = false, autoRedraw = false, mainVisible = false, popup = true, useCache = true;
   std::string shownFolder, caption;
   int32_t age = -1, face = -1;

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -27,6 +28,7 @@
 #include "ui/frm_options.h"
 #include "output/canvas.h"
 #include "ui/log_window.h"
+#include "ui/screens.h"
 
 namespace kav {
 namespace {
@@ -129,6 +131,70 @@ TEST(MainControllerTest, DialogLoopTakesTheConfirmedFolder) {
   program.controller->Start();
   EXPECT_EQ(program.dialogShown, 2);
   EXPECT_EQ(program.controller->State().C3Dir, program.game.str());
+  EXPECT_TRUE(program.Main().isVisible());
+}
+
+// The home folder, for as long as the object lives: the search for installed games looks into a
+// home of the test's own, never the machine's ~/.wine.
+class HomeFolder {
+ public:
+  explicit HomeFolder(const std::filesystem::path& home) : was_(qgetenv("HOME")), prefix_(qgetenv("WINEPREFIX")) {
+    qputenv("HOME", QByteArray::fromStdString(home.string()));
+    qunsetenv("WINEPREFIX");
+  }
+  ~HomeFolder() {
+    qputenv("HOME", was_);
+    if (!prefix_.isEmpty()) qputenv("WINEPREFIX", prefix_);
+  }
+
+ private:
+  QByteArray was_, prefix_;
+};
+
+// The dialog that asks for the game folder finds the games installed in the user's Wine prefix:
+// a click on one puts its folder into the box, Ok takes it. A place added by hand is kept.
+TEST(MainControllerTest, TheGameFolderDialogFindsInstalledGamesAndSaysWhyAFolderFailed) {
+  Program program;
+  TempDir home;
+  home.MakeDir(".wine/dosdevices");
+  home.MakeDir(".wine/drive_c/Program Files/Creatures 3/Images");
+  home.MakeDir(".wine/drive_c/Program Files/Creatures 3/Body Data");
+  home.WriteFile(".wine/drive_c/Program Files/Creatures 3/Images/a04a.c16");
+  const std::string installed = (home.path() / ".wine/drive_c/Program Files/Creatures 3").string();
+  // A docked folder whose machine.cfg keeps its attachment files in a folder that is not there.
+  program.nowhere.WriteFile("ds/machine.cfg", "\"Main Directory\" local\n");
+  program.store.SaveSetting("Config", "C3Dir", (program.nowhere.path() / "ds").string());
+  HomeFolder homeFolder(home.path());
+
+  QString why;
+  QStringList rows;
+  program.controller->RunModal = [&](QDialog& dialog) {
+    auto* c3 = qobject_cast<frmC3Dir*>(&dialog);
+    ASSERT_NE(c3, nullptr);
+    if (++program.dialogShown > 1) {
+      QTest::mouseClick(c3->findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
+      return;
+    }
+    QLabel* whyLabel = c3->findChild<QLabel*>("lblWhy");
+    why = whyLabel->isVisibleTo(c3) ? whyLabel->text() : QString();
+    QTest::mouseClick(c3->findChild<QPushButton*>("cmdFindGames"), Qt::LeftButton);
+    auto* games = c3->findChild<QTreeWidget*>("lvGames");
+    ASSERT_TRUE(games->isVisibleTo(c3));
+    for (int i = 0; i < games->topLevelItemCount(); ++i) rows << games->topLevelItem(i)->text(0) + " | " + games->topLevelItem(i)->text(1);
+    ASSERT_EQ(games->topLevelItemCount(), 1);
+    kavtest::SaveScreen(*c3, "game_folder_dialog_found.png");
+    // The first game found is the list's current row: Return takes it, as a double-click does.
+    QTest::keyClick(games, Qt::Key_Return);
+    EXPECT_EQ(c3->FolderText().toStdString(), installed);
+    EXPECT_EQ(c3->Tag(), "OK");
+  };
+  program.controller->Start();
+  EXPECT_EQ(program.dialogShown, 1);
+  EXPECT_EQ(why.toStdString(), "This folder's machine.cfg keeps the game's attachment files in " +
+                                   (program.nowhere.path() / "ds" / "local" / "Body Data").string() +
+                                   ", which is not there.");
+  EXPECT_EQ(rows, QStringList{QString::fromStdString("Creatures 3 | " + installed)});
+  EXPECT_EQ(program.controller->State().C3Dir, installed);
   EXPECT_TRUE(program.Main().isVisible());
 }
 
