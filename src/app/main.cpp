@@ -13,6 +13,7 @@
 #include "core/path_text.h"
 #include "core/platform_paths.h"
 #include "core/version.h"
+#include "ui/game_search.h"
 #include "ui/help_controller.h"
 #include "ui/main_controller.h"
 #include "ui/qt_services.h"
@@ -86,8 +87,13 @@ int main(int argc, char** argv) {
   if (parser.isSet(gameDir)) {
     options.gameDirOverride = QDir::toNativeSeparators(QDir(parser.value(gameDir)).absolutePath()).toStdString();
   } else if (store.GetSetting("Config", "C3Dir", "").empty()) {
-    // Installed and started for the first time without a game, the program opens on its sample.
-    options.defaultC3Dir = kav::FirstStartGameFolder(options.defaultC3Dir, exeDir, userDir);
+    // Started for the first time: the one game installed here, when there is exactly one;
+    // installed without a game, the program opens on its sample.
+    if (const std::optional<kav::FoundGame> game = kav::TheOneInstalledGame(store, options.firstStartNote)) {
+      options.defaultC3Dir = kav::Utf8FromPath(game->Folder);
+    } else {
+      options.defaultC3Dir = kav::FirstStartGameFolder(options.defaultC3Dir, exeDir, userDir);
+    }
   }
 
   kav::QtPlatformServices services;

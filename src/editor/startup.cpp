@@ -90,6 +90,10 @@ void Startup::Load() {
   log_.dLog(0, kBannerRule);
   log_.dLog(0, ProductTitle());
   log_.dLog(0, kBannerRule);
+  if (!options_.firstStartNote.empty()) {
+    log_.dLog(2, options_.firstStartNote);
+    options_.firstStartNote.clear();
+  }
 
   host_.SetUpMainWindow(ProductTitle());
   host_.ResetPanels();

@@ -86,6 +86,7 @@ struct StartupOptions {
   std::string defaultC3Dir;                    // used when the store holds no game folder
   std::optional<std::string> gameDirOverride;  // a folder given on the command line, first load only
   std::filesystem::path programFolder;         // the tool's files, the caches and the log live here
+  std::string firstStartNote = {};             // how the first start chose its game folder, logged
 };
 
 class Startup {

@@ -13,4 +13,12 @@ GameSearchPlaces ThisUsersGameSearch(SettingsStore& store) {
   return places;
 }
 
+std::optional<FoundGame> TheOneInstalledGame(SettingsStore& store, std::string& note) {
+  std::vector<FoundGame> found = FindInstalledGames(ThisUsersGameSearch(store));
+  if (found.size() != 1) return std::nullopt;
+  note = "Load: one installed game was found, " + found.front().Game + " in " + Utf8FromPath(found.front().Folder) +
+         " (" + found.front().FoundBy + "); it is taken as the game folder";
+  return std::move(found.front());
+}
+
 }  // namespace kav

@@ -3,6 +3,9 @@
 // "GameSearch").
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "core/settings_store.h"
 #include "gamedata/installed_games.h"
 
@@ -11,5 +14,9 @@ namespace kav {
 inline constexpr const char* kGameSearchGroup = "GameSearch";
 
 GameSearchPlaces ThisUsersGameSearch(SettingsStore& store);
+
+// The first start's game folder: the one installed game the search finds, when it finds exactly
+// one (with a line for the log saying so); nothing when it finds none or several.
+std::optional<FoundGame> TheOneInstalledGame(SettingsStore& store, std::string& note);
 
 }  // namespace kav

@@ -27,6 +27,7 @@
 #include "ui/frm_main.h"
 #include "ui/frm_options.h"
 #include "output/canvas.h"
+#include "ui/game_search.h"
 #include "ui/log_window.h"
 #include "ui/screens.h"
 
@@ -196,6 +197,37 @@ TEST(MainControllerTest, TheGameFolderDialogFindsInstalledGamesAndSaysWhyAFolder
   EXPECT_EQ(rows, QStringList{QString::fromStdString("Creatures 3 | " + installed)});
   EXPECT_EQ(program.controller->State().C3Dir, installed);
   EXPECT_TRUE(program.Main().isVisible());
+}
+
+// The first start takes the one installed game the search finds, and the log says so; with two
+// found it takes none (the sample or the dialog stay the way, as without a game).
+TEST(MainControllerTest, TheFirstStartTakesTheOneInstalledGameAndSaysSo) {
+  TempDir home;
+  home.MakeDir(".wine/dosdevices");
+  home.MakeDir(".wine/drive_c/Program Files/Creatures 3/Images");
+  home.MakeDir(".wine/drive_c/Program Files/Creatures 3/Body Data");
+  const std::string installed = (home.path() / ".wine/drive_c/Program Files/Creatures 3").string();
+  HomeFolder homeFolder(home.path());
+  StartupOptions options;
+  MemorySettingsStore settings;
+  const std::optional<FoundGame> game = TheOneInstalledGame(settings, options.firstStartNote);
+  ASSERT_TRUE(game.has_value());
+  options.defaultC3Dir = game->Folder.string();
+  EXPECT_EQ(options.defaultC3Dir, installed);
+  Program program(options);
+  program.controller->Start();
+  EXPECT_EQ(program.dialogShown, 0);
+  EXPECT_EQ(program.controller->State().C3Dir, installed);
+  EXPECT_NE(program.LogText().find("Load: one installed game was found, Creatures 3 in " + installed +
+                                   " (the usual folders of the Wine prefix " + (home.path() / ".wine").string() +
+                                   "); it is taken as the game folder"),
+            std::string::npos)
+      << program.LogText();
+
+  home.MakeDir(".wine/drive_c/Program Files/Docking Station/Images");
+  std::string note;
+  EXPECT_FALSE(TheOneInstalledGame(settings, note).has_value());
+  EXPECT_TRUE(note.empty());
 }
 
 TEST(MainControllerTest, ClosingTheMainWindowSavesTheSettings) {
