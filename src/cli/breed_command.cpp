@@ -127,12 +127,13 @@ std::unique_ptr<CommandLine> SubcommandLine(const std::string& name, BreedOption
   std::unique_ptr<CommandLine> line;
   if (name == "report") {
     line = std::make_unique<CommandLine>(
-        "Usage: kavelstrum-cli breed report --game DIR [--slot LETTER] [--genus GENUS] [--json]",
+        "Usage: kavelstrum-cli breed report --game DIR [--slot LETTER] [--genus GENUS] [--json] [--data DIR]",
         "Tells what every breed slot in use holds: for each part, life stage and sex the sprite file and the "
         "attachment file as found, or the file the game takes instead by its own search (another stage, sex, "
         "slot or genus) when one is missing; per sprite file its images against what the part needs, its pixel "
         "format and frames of another size than their pose's; per attachment file whether it reads (16 lines of "
-        "numbers) and points that lie outside their image; a summary per slot; and the free slots of each genus. "
+        "numbers) and points that lie outside their image; a summary per slot with the breed's name; and the free "
+        "slots of each genus. "
         "Only the sprite files' headers are read.");
     DeclareGame(*line, options, ", with its \"Images\" and \"Body Data\" folders");
     line->Valued("--slot", "LETTER", "only the slots of this letter (A..Z)",
@@ -148,6 +149,17 @@ std::unique_ptr<CommandLine> SubcommandLine(const std::string& name, BreedOption
                    return options.genus.has_value();
                  });
     line->Flag("--json", "write the report as JSON", [&options] { options.json = true; });
+    line->Valued("--data", "DIR",
+                 "the folder of the program's breed names file (breeds.txt), whose names the report shows; by "
+                 "default the folder the window program keeps it in",
+                 [&options](const std::string& value, std::string& error) {
+                   if (value.empty()) {
+                     error = "--data needs a folder";
+                     return false;
+                   }
+                   options.data = value;
+                   return true;
+                 });
     line->HelpOption();
     line->Notes("Exit status: 0 done (also when files are missing or damaged: the report names them); 1 the game "
                 "folder could not be read; 2 the command line is wrong.");
@@ -178,9 +190,13 @@ std::unique_ptr<CommandLine> SubcommandLine(const std::string& name, BreedOption
     DeclareNamesFolder(*line, options);
     line->HelpOption();
     line->Notes(std::string(kChangeNotes) +
-                "\n\nExit status: 0 done; 1 the game folder could not be read, the source slot is empty, the "
-                "target slot is in use (without --replace), or a file could not be written (nothing changed); 2 "
-                "the command line is wrong.");
+                "\n\nA genome that cannot be read is named on standard error and not copied. A file of the slot "
+                "that is a symbolic link is read through; a move takes the link itself, never what it points to; a "
+                "link pointing outside the game's Images, Body Data and Genetics folders is refused."
+                "\n\nExit status: 0 done; 1 the game folder could not be read, the source slot is empty, an entry "
+                "of the slot is not a file (a folder, a pipe), a link points outside the game's folders, the "
+                "target slot is in use or a genome copy of the new name exists (without --replace), or a file "
+                "could not be written (nothing changed); 2 the command line is wrong.");
   } else if (name == "bake") {
     line = std::make_unique<CommandLine>(
         "Usage: kavelstrum-cli breed bake --game DIR --to [GENUS:]LETTER --name NAME [--creature FILE] [--part ...]...",
@@ -268,48 +284,6 @@ bool RecoverInterruptedChange(const AppState& state, const std::string& who) {
   return recovery.Complete;
 }
 
-int RunReport(const BreedOptions& options) {
-  AppState state;
-  if (std::optional<std::string> problem = GameFolderProblem(options.game, true, state)) {
-    return Fail(kExitFailed, "breed report: " + *problem);
-  }
-  RecoverInterruptedChange(state, "breed report: ");
-  std::string error;
-  const BreedFiles files = BreedFiles::Scan(state, error);
-  if (!error.empty()) return Fail(kExitFailed, "breed report: " + error);
-  const BreedReport report = MakeBreedReport(files, ReportFilter{options.genus, options.slot});
-  if (options.json) {
-    json slotList = json::array();
-    for (const SlotReport& slot : report.Slots) {
-      json findings = json::array();
-      for (const SlotFinding& f : slot.Findings) {
-        findings.push_back({{"part", PartNameOfFilePart(f.FilePart)},
-                            {"stage", f.Stage},
-                            {"sex", SexName(f.sex)},
-                            {"sprite", FindingJson(f.Sprite)},
-                            {"attachment", FindingJson(f.Attachment)}});
-      }
-      slotList.push_back({{"genus", std::string(SlotGenusName(slot.Slot.Genus))},
-                       {"slot", LetterText(slot.Slot.Letter)},
-                       {"summary", SlotSummaryText(slot)},
-                       {"fallBacks", slot.FallBacks},
-                       {"damaged", slot.Damaged},
-                       {"files", std::move(findings)}});
-    }
-    json free = json::object();
-    for (int genus = 0; genus < kSlotGenera; ++genus) {
-      std::string letters;
-      for (int letter : report.FreeSlots[static_cast<size_t>(genus)]) letters += LetterText(letter);
-      free[std::string(SlotGenusName(genus))] = letters;
-    }
-    const json document = {{"game", options.game}, {"slots", std::move(slotList)}, {"freeSlots", std::move(free)}};
-    std::printf("%s\n", document.dump(2, ' ', false, json::error_handler_t::replace).c_str());
-    return kExitDone;
-  }
-  for (const std::string& line : BreedReportLines(report)) std::printf("%s\n", line.c_str());
-  return kExitDone;
-}
-
 // The breed names file a change keeps the breed's name in: read and checked before the game
 // folder is touched, so that a names problem stops the change instead of following it, and written
 // back once the change was made. A folder without one keeps no name.
@@ -320,6 +294,13 @@ class KeptNames {
 
   // Reads the names file of `folder`; the reason when it cannot be read or written back.
   std::optional<std::string> Read(const std::filesystem::path& folder) {
+    if (std::optional<std::string> problem = Load(folder)) return problem;
+    if (present_ && !FolderIsWritable(folder)) return "cannot write " + Utf8FromPath(folder / kBreedNamesFileName);
+    return std::nullopt;
+  }
+
+  // Reads the names file of `folder` (none there is no fault); the reason when it cannot be read.
+  std::optional<std::string> Load(const std::filesystem::path& folder) {
     folder_ = folder;
     const std::filesystem::path file = folder / kBreedNamesFileName;
     if (!platform::LookAt(file)) return std::nullopt;
@@ -330,10 +311,15 @@ class KeptNames {
              (ec == FileTooLargeError() ? " (over " + SizeText(kFileLimit) + ")" : "");
     }
     Context context = MakeContext();
-    if (!LoadBreedNames(context)) return "cannot read " + Utf8FromPath(file) + " (" + log_.FirstError() + ")";
-    if (!FolderIsWritable(folder)) return "cannot write " + Utf8FromPath(file);
+    if (!LoadBreedNames(context)) {
+      state_.BreedNames = BreedNameTable{};
+      return "cannot read " + Utf8FromPath(file) + " (" + log_.FirstError() + ")";
+    }
     return std::nullopt;
   }
+
+  // The names read (none when there was no file).
+  const BreedNameTable& Table() const { return state_.BreedNames; }
 
   // Changes the names and writes the file back; false with the reason when it could not be written.
   bool Save(const std::function<void(BreedNameTable&)>& change, std::string& why) {
@@ -357,6 +343,55 @@ class KeptNames {
   ConsoleServices services_;
   NoLogWindow window_;
 };
+
+int RunReport(const BreedOptions& options, const std::filesystem::path& namesFolder) {
+  AppState state;
+  if (std::optional<std::string> problem = GameFolderProblem(options.game, true, state)) {
+    return Fail(kExitFailed, "breed report: " + *problem);
+  }
+  RecoverInterruptedChange(state, "breed report: ");
+  // The slots' names, from the same names file the window and the changes keep them in.
+  KeptNames names;
+  if (std::optional<std::string> problem = names.Load(options.data ? PathFromUtf8(*options.data) : namesFolder)) {
+    std::fprintf(stderr, "kavelstrum-cli: breed report: the breed names are not shown: %s\n", problem->c_str());
+  }
+  std::string error;
+  const BreedFiles files = BreedFiles::Scan(state, error);
+  if (!error.empty()) return Fail(kExitFailed, "breed report: " + error);
+  const BreedReport report = MakeBreedReport(files, ReportFilter{options.genus, options.slot});
+  if (options.json) {
+    json slotList = json::array();
+    for (const SlotReport& slot : report.Slots) {
+      json findings = json::array();
+      for (const SlotFinding& f : slot.Findings) {
+        findings.push_back({{"part", PartNameOfFilePart(f.FilePart)},
+                            {"stage", f.Stage},
+                            {"sex", SexName(f.sex)},
+                            {"sprite", FindingJson(f.Sprite)},
+                            {"attachment", FindingJson(f.Attachment)}});
+      }
+      const std::string& slotName = names.Table()[static_cast<size_t>(slot.Slot.Letter)][static_cast<size_t>(slot.Slot.Genus)];
+      slotList.push_back({{"genus", std::string(SlotGenusName(slot.Slot.Genus))},
+                       {"slot", LetterText(slot.Slot.Letter)},
+                       {"name", slotName.empty() ? json(nullptr) : json(slotName)},
+                       {"summary", SlotSummaryText(slot)},
+                       {"fallBacks", slot.FallBacks},
+                       {"damaged", slot.Damaged},
+                       {"files", std::move(findings)}});
+    }
+    json free = json::object();
+    for (int genus = 0; genus < kSlotGenera; ++genus) {
+      std::string letters;
+      for (int letter : report.FreeSlots[static_cast<size_t>(genus)]) letters += LetterText(letter);
+      free[std::string(SlotGenusName(genus))] = letters;
+    }
+    const json document = {{"game", options.game}, {"slots", std::move(slotList)}, {"freeSlots", std::move(free)}};
+    std::printf("%s\n", document.dump(2, ' ', false, json::error_handler_t::replace).c_str());
+    return kExitDone;
+  }
+  for (const std::string& line : BreedReportLines(report, &names.Table())) std::printf("%s\n", line.c_str());
+  return kExitDone;
+}
 
 int RunChange(const std::string& name, BreedOptions& options, const std::filesystem::path& namesFolder) {
   const std::string who = "breed " + name + ": ";
@@ -388,12 +423,11 @@ int RunChange(const std::string& name, BreedOptions& options, const std::filesys
     const bool offsetsRefused = name == "bake" && !options.ignoreOffsets && !plan.PartsWithOffsets.empty();
     return Fail(kExitFailed, who + plan.Refusal + (offsetsRefused ? "; --ignore-offsets bakes without them" : ""));
   }
+  // A genome that could not be read is named: no copy of it is made.
+  for (const std::string& warning : plan.Warnings) std::fprintf(stderr, "kavelstrum-cli: %s%s\n", who.c_str(), warning.c_str());
   if (!plan.Overwritten.empty() && !options.replace) {
-    std::string list;
-    for (size_t i = 0; i < plan.Overwritten.size() && i < 5; ++i) list += (i ? ", " : "") + Utf8FromPath(plan.Overwritten[i].filename());
-    if (plan.Overwritten.size() > 5) list += " and " + std::to_string(plan.Overwritten.size() - 5) + " more";
-    return Fail(kExitFailed, who + "slot " + SlotText(target) + " is in use (" + list +
-                                 "); --replace replaces it, nothing was written");
+    return Fail(kExitFailed, who + ReplacedText(plan, target, 5) + "; --replace replaces " +
+                                 (plan.TargetInUse || plan.Overwritten.size() == 1 ? "it" : "them") + ", nothing was written");
   }
   KeptNames names;
   if (std::optional<std::string> problem = names.Read(options.data ? PathFromUtf8(*options.data) : namesFolder)) {
@@ -494,7 +528,7 @@ int Breed(const std::vector<std::string>& args, const std::filesystem::path& nam
     std::fputs(BreedSubcommandHelp(name).c_str(), stdout);
     return kExitDone;
   }
-  if (name == "report") return RunReport(options);
+  if (name == "report") return RunReport(options, namesFolder);
   return RunChange(name, options, namesFolder);
 }
 

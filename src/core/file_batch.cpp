@@ -372,7 +372,10 @@ FileBatchResult RunFileBatch(const FileBatch& batch, FileSync sync, const FileBa
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(old, ec);
     if (fs::exists(status)) {
-      if (!fs::is_regular_file(status)) return fail(Utf8FromPath(old) + " is not a file");
+      // A symbolic link to a file goes as itself (renamed aside like a file); what it points to
+      // stays untouched.
+      const bool linkToFile = fs::is_symlink(status) && fs::is_regular_file(fs::status(old, ec));
+      if (!fs::is_regular_file(status) && !linkToFile) return fail(Utf8FromPath(old) + " is not a file");
       if (!steps.Rename(old, journal.asides[i].second, ec)) {
         return fail("cannot move " + Utf8FromPath(old) + " aside: " + Reason(ec));
       }

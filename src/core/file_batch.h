@@ -4,8 +4,9 @@
 // folder; only when all were written are the files to take away renamed aside, the new files
 // renamed into place, and the set-aside files removed. A failure at any step puts back what was
 // there: the new files placed so far and the temporary files go, the set-aside files return to
-// their names. Only regular files are ever taken away; anything else where a file must go or go
-// away (a folder, a device) fails the batch.
+// their names. Only regular files (and symbolic links to regular files, as links: never what they
+// point to) are ever taken away; anything else where a file must go or go away (a folder, a
+// device) fails the batch.
 //
 // A batch given a journal folder (the game folder) also survives a crash or a kill: while it runs
 // it holds a lock on a hidden file there, and before its first temporary file it writes a small

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <memory>
 #include <unordered_map>
 
+#include "core/atomic_file.h"
 #include "core/file_lookup.h"
 #include "core/file_read.h"
 #include "core/path_text.h"
@@ -49,19 +51,173 @@ std::function<bool(std::string&, std::string&)> CopyOf(const fs::path& source) {
   };
 }
 
-// The existing files of a slot, and the new ones' names: what a change into the slot overwrites.
-void TargetSlot(const BreedFiles& files, const BreedSlot& to, BreedChangePlan& plan, bool replace) {
+// A genome of the Genetics folder, read once for a change.
+struct GenomeOnDisk {
+  std::string Name;                  // the name on disk
+  std::filesystem::path Path;
+  std::optional<std::string> Bytes;  // nothing when it could not be read
+};
+
+// Every genome of the Genetics folder; each that cannot be read (or that is a link pointing
+// outside the game's folders, which is not read) is named in the plan's warnings.
+std::vector<GenomeOnDisk> ReadGenomes(const BreedFiles& files, BreedChangePlan& plan) {
+  std::vector<GenomeOnDisk> genomes;
+  for (const std::string& name : files.Genomes()) {
+    GenomeOnDisk genome{name, files.GeneticsFolder() / PathFromUtf8(name), std::nullopt};
+    if (std::optional<std::string> outside = files.LinkOutside(genome.Path)) {
+      plan.Warnings.push_back("the genome " + *outside + ": it is not read");
+    } else {
+      std::error_code ec;
+      genome.Bytes = ReadWholeFile(genome.Path, kGenomeFileMaxBytes, ec);
+      if (!genome.Bytes) {
+        plan.Warnings.push_back("the genome " + Utf8FromPath(genome.Path) + " cannot be read (" + ec.message() + ")");
+      } else if (GenomeReadResult read = GenomeFromBytes(*genome.Bytes); !read.genome) {
+        plan.Warnings.push_back("the genome " + Utf8FromPath(genome.Path) + " cannot be read (" + read.error + ")");
+        genome.Bytes.reset();
+      }
+    }
+    genomes.push_back(std::move(genome));
+  }
+  return genomes;
+}
+
+// The offsets of the variant bytes of the appearance genes that name `slot` and whose three payload
+// bytes are their own: no marker of the next gene or of the genome's end starts among them, and no
+// earlier gene's payload runs over them (the game finds the next gene right after a header, so
+// genes may overlap; a byte shared with another gene is left alone).
+std::vector<size_t> SlotVariantBytes(const Genome& genome, const BreedSlot& slot) {
+  std::vector<size_t> offsets;
+  const std::string_view bytes = genome.Bytes;
+  size_t reach = 0;  // where the payloads of the genes so far end, at the furthest
+  for (const Gene& gene : genome.Genes) {
+    const size_t payload = gene.PayloadOffset();
+    const size_t earlierReach = reach;
+    reach = std::max(reach, payload + gene.PayloadSize);
+    if (gene.Type != kGeneTypeCreature || gene.Subtype != kGeneAppearance || !gene.Complete) continue;
+    if (bytes.substr(gene.Offset, kGeneMarker.size()) != kGeneMarker) continue;
+    const std::string_view own = genome.Payload(gene);
+    if (own.size() != 3) continue;
+    const int variant = WrapCodon(static_cast<uint8_t>(own[1]), 0, 25);
+    const int genus = WrapCodon(static_cast<uint8_t>(own[2]), 0, 4);
+    if (variant != slot.Letter || genus != slot.Genus) continue;
+    if (earlierReach > payload) continue;
+    bool shared = false;
+    for (size_t at = payload; at < payload + own.size(); ++at) {
+      const std::string_view marker = bytes.substr(at, kGeneMarker.size());
+      shared = shared || marker == kGeneMarker || marker == kGenomeEndMarker;
+    }
+    if (!shared) offsets.push_back(payload + 1);
+  }
+  return offsets;
+}
+
+// Whether a genome's name is the one a copy for `letter` gets ("norn.meadow-q.gen" for Q).
+bool NamedAsCopyFor(const std::string& name, int letter) {
+  const size_t dot = name.rfind('.');
+  const size_t end = dot == std::string::npos || dot == 0 ? name.size() : dot;
+  return end >= 2 && name[end - 2] == '-' && LowerLetter(name[end - 1]) == static_cast<char>('a' + letter);
+}
+
+// The existing files of a slot: what a change into the slot overwrites. When the slot is in use,
+// the genome copies made for it before (named for its letter, their genes naming it) go with it.
+void TargetSlot(const BreedFiles& files, const BreedSlot& to, BreedChangePlan& plan,
+                const std::vector<GenomeOnDisk>& genomes) {
   for (const std::string& name : files.SlotSprites(to)) plan.Overwritten.push_back(files.ImagesFolder() / PathFromUtf8(name));
   for (const std::string& name : files.SlotAttachments(to))
     plan.Overwritten.push_back(files.BodyDataFolder() / PathFromUtf8(name));
   for (const fs::path& obstacle : files.SlotObstacles(to)) plan.Overwritten.push_back(obstacle);
-  if (replace) plan.Batch.TakeAway = plan.Overwritten;
+  plan.TargetInUse = !plan.Overwritten.empty();
+  if (!plan.TargetInUse) return;
+  for (const GenomeOnDisk& genome : genomes) {
+    if (!genome.Bytes || !NamedAsCopyFor(genome.Name, to.Letter)) continue;
+    const GenomeReadResult read = GenomeFromBytes(*genome.Bytes);
+    if (read.genome && !SlotVariantBytes(*read.genome, to).empty()) plan.Overwritten.push_back(genome.Path);
+  }
 }
 
 void AddWrite(BreedChangePlan& plan, const fs::path& folder, const std::string& name,
               std::function<bool(std::string&, std::string&)> bytes) {
   plan.Batch.Writes.push_back(BatchFile{folder, name, std::move(bytes)});
   plan.NewFiles.push_back(folder / PathFromUtf8(name));
+}
+
+std::string NotFilesText(const std::vector<fs::path>& paths) {
+  std::string list;
+  for (size_t i = 0; i < paths.size() && i < 5; ++i) list += (i ? ", " : "") + Utf8FromPath(paths[i]);
+  if (paths.size() > 5) list += " and " + std::to_string(paths.size() - 5) + " more";
+  return list + (paths.size() == 1 ? " is not a file" : " are not files");
+}
+
+// The same file, as the system finds it (links followed), for telling two names of one file apart.
+fs::path SameFileKey(const fs::path& path) {
+  std::error_code ec;
+  const fs::path resolved = fs::weakly_canonical(path, ec);
+  return ec ? path : resolved;
+}
+
+// Makes the batch of a planned change: links checked (every file read or replaced that is a link
+// must point inside the game's folders), a new file whose name is a link written through to the
+// file it points to, the files replaced (with `replace`) and `sources` of a move taken away — a link
+// among them as itself, never its target. A new file that would land on a file the change reads, or
+// two new files on one file, is refused.
+void FinishPlan(const BreedFiles& files, BreedChangePlan& plan, const std::vector<fs::path>& reads,
+                const std::vector<fs::path>& sources, bool replace) {
+  auto refuse = [&plan](const std::string& why) {
+    plan.Refusal = why;
+    plan.Batch = FileBatch{};
+  };
+  std::vector<std::string> outside;
+  for (const std::vector<fs::path>* list : std::initializer_list<const std::vector<fs::path>*>{&reads, &plan.Overwritten, &sources}) {
+    for (const fs::path& file : *list) {
+      if (std::optional<std::string> why = files.LinkOutside(file)) outside.push_back(*why);
+    }
+  }
+  for (const BatchFile& write : plan.Batch.Writes) {
+    if (std::optional<std::string> why = files.LinkOutside(write.Folder / PathFromUtf8(write.Name))) outside.push_back(*why);
+  }
+  if (!outside.empty()) {
+    std::sort(outside.begin(), outside.end());
+    outside.erase(std::unique(outside.begin(), outside.end()), outside.end());
+    refuse(outside.front() + (outside.size() > 1 ? " (and " + std::to_string(outside.size() - 1) + " more such links)" : ""));
+    return;
+  }
+  std::vector<fs::path> takeAway = replace ? plan.Overwritten : std::vector<fs::path>{};
+  std::map<fs::path, fs::path> placed;  // the file each new one lands on, by its key
+  std::map<fs::path, fs::path> read;
+  for (const fs::path& file : reads) read.emplace(SameFileKey(file), file);
+  for (BatchFile& write : plan.Batch.Writes) {
+    const fs::path place = write.Folder / PathFromUtf8(write.Name);
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(place, ec))) {
+      const std::optional<fs::path> behind = WrittenFile(place, ec);
+      if (!behind) {
+        refuse(Utf8FromPath(place) + " is a link that cannot be followed (" + ec.message() + ")");
+        return;
+      }
+      // The link stays; the file it points to is what the new bytes replace.
+      write.Folder = behind->parent_path();
+      write.Name = Utf8FromPath(behind->filename());
+      for (fs::path& gone : takeAway)
+        if (gone == place) gone = *behind;
+      if (auto it = read.find(SameFileKey(*behind)); it != read.end()) {
+        refuse(Utf8FromPath(place) + " is a link to " + Utf8FromPath(it->second) + ", a file the change reads");
+        return;
+      }
+    }
+    const fs::path key = SameFileKey(write.Folder / PathFromUtf8(write.Name));
+    if (auto [it, fresh] = placed.emplace(key, place); !fresh) {
+      refuse(Utf8FromPath(it->second) + " and " + Utf8FromPath(place) + " are one file");
+      return;
+    }
+  }
+  takeAway.insert(takeAway.end(), sources.begin(), sources.end());
+  if (!plan.Overwritten.empty() && !replace) {
+    plan.Batch = FileBatch{};
+  } else {
+    plan.Batch.TakeAway = std::move(takeAway);
+  }
+  // The change's lock and journal live in the game folder, where both programs look for them.
+  plan.Batch.JournalFolder = files.GameFolder();
 }
 
 }  // namespace
@@ -73,22 +229,30 @@ std::string GenomeCopyName(const std::string& name, int letter) {
   return name.substr(0, dot) + suffix + name.substr(dot);
 }
 
-std::optional<std::string> RetargetGenome(std::string_view bytes, const BreedSlot& from, int toLetter) {
+std::optional<std::string> RetargetGenome(std::string_view bytes, const BreedSlot& from, int toLetter,
+                                          std::string* unreadable) {
   GenomeReadResult read = GenomeFromBytes(bytes);
-  if (!read.genome) return std::nullopt;
-  std::string out(bytes);
-  bool changed = false;
-  for (const Gene& gene : read.genome->Genes) {
-    if (gene.Type != kGeneTypeCreature || gene.Subtype != kGeneAppearance || !gene.Complete) continue;
-    const std::string_view payload = read.genome->Payload(gene);
-    const int variant = WrapCodon(static_cast<uint8_t>(payload[1]), 0, 25);
-    const int genus = WrapCodon(static_cast<uint8_t>(payload[2]), 0, 4);
-    if (variant != from.Letter || genus != from.Genus) continue;
-    out[gene.PayloadOffset() + 1] = static_cast<char>(toLetter);
-    changed = true;
+  if (!read.genome) {
+    if (unreadable) *unreadable = read.error;
+    return std::nullopt;
   }
-  if (!changed) return std::nullopt;
+  const std::vector<size_t> variants = SlotVariantBytes(*read.genome, from);
+  if (variants.empty()) return std::nullopt;
+  std::string out(bytes);
+  for (size_t at : variants) out[at] = static_cast<char>(toLetter);
   return out;
+}
+
+std::string ReplacedText(const BreedChangePlan& plan, const BreedSlot& target, size_t shown) {
+  if (plan.Overwritten.empty()) return "";
+  std::string list;
+  for (size_t i = 0; i < plan.Overwritten.size() && i < shown; ++i)
+    list += (i ? ", " : "") + Utf8FromPath(plan.Overwritten[i].filename());
+  if (plan.Overwritten.size() > shown) list += " and " + std::to_string(plan.Overwritten.size() - shown) + " more";
+  if (plan.TargetInUse) return "slot " + SlotText(target) + " is in use (" + list + ")";
+  const bool one = plan.Overwritten.size() == 1;
+  return "slot " + SlotText(target) + " is free, but the genome cop" + (one ? "y " : "ies ") + list +
+         (one ? " already exists" : " already exist");
 }
 
 BreedChangePlan PlanBreedCopy(const BreedFiles& files, const BreedSlot& from, int toLetter, bool move, bool replace) {
@@ -98,47 +262,53 @@ BreedChangePlan PlanBreedCopy(const BreedFiles& files, const BreedSlot& from, in
     plan.Refusal = "the breed is in slot " + SlotText(to) + " already";
     return plan;
   }
+  // A folder or a pipe where a file of the slot should be would be left out of the copy unseen.
+  if (const std::vector<fs::path> obstacles = files.SlotObstacles(from); !obstacles.empty()) {
+    plan.Refusal = NotFilesText(obstacles) + " (in slot " + SlotText(from) + ")";
+    return plan;
+  }
   const std::vector<std::string> sprites = files.SlotSprites(from);
   const std::vector<std::string> attachments = files.SlotAttachments(from);
   if (sprites.empty() && attachments.empty()) {
     plan.Refusal = "slot " + SlotText(from) + " holds no breed";
     return plan;
   }
-  TargetSlot(files, to, plan, replace);
+  const std::vector<GenomeOnDisk> genomes = ReadGenomes(files, plan);
+  TargetSlot(files, to, plan, genomes);
+  std::vector<fs::path> reads, sources;
   for (const std::string& name : sprites) {
-    AddWrite(plan, files.ImagesFolder(), RenamedFor(name, toLetter), CopyOf(files.ImagesFolder() / PathFromUtf8(name)));
+    const fs::path source = files.ImagesFolder() / PathFromUtf8(name);
+    AddWrite(plan, files.ImagesFolder(), RenamedFor(name, toLetter), CopyOf(source));
+    reads.push_back(source);
   }
   for (const std::string& name : attachments) {
-    AddWrite(plan, files.BodyDataFolder(), RenamedFor(name, toLetter), CopyOf(files.BodyDataFolder() / PathFromUtf8(name)));
+    const fs::path source = files.BodyDataFolder() / PathFromUtf8(name);
+    AddWrite(plan, files.BodyDataFolder(), RenamedFor(name, toLetter), CopyOf(source));
+    reads.push_back(source);
   }
   // The slot's genomes, copied beside themselves for the new slot.
-  for (const std::string& name : files.Genomes()) {
-    std::error_code ec;
-    const fs::path source = files.GeneticsFolder() / PathFromUtf8(name);
-    const std::optional<std::string> bytes = ReadWholeFile(source, kGenomeFileMaxBytes, ec);
-    if (!bytes) continue;
-    std::optional<std::string> retargeted = RetargetGenome(*bytes, from, toLetter);
+  for (const GenomeOnDisk& genome : genomes) {
+    if (!genome.Bytes) continue;
+    std::optional<std::string> retargeted = RetargetGenome(*genome.Bytes, from, toLetter);
     if (!retargeted) continue;
-    const std::string copyName = GenomeCopyName(name, toLetter);
+    const std::string copyName = GenomeCopyName(genome.Name, toLetter);
     for (const std::string& existing : files.Genomes()) {
-      if (SameLetters(existing, copyName)) {
-        plan.Overwritten.push_back(files.GeneticsFolder() / PathFromUtf8(existing));
-        if (replace) plan.Batch.TakeAway.push_back(files.GeneticsFolder() / PathFromUtf8(existing));
+      const fs::path path = files.GeneticsFolder() / PathFromUtf8(existing);
+      if (SameLetters(existing, copyName) &&
+          std::find(plan.Overwritten.begin(), plan.Overwritten.end(), path) == plan.Overwritten.end()) {
+        plan.Overwritten.push_back(path);
       }
     }
+    reads.push_back(genome.Path);
     auto shared = std::make_shared<std::string>(std::move(*retargeted));
     AddWrite(plan, files.GeneticsFolder(), copyName, [shared](std::string& out, std::string&) {
       out = *shared;
       return true;
     });
   }
-  if (move) {
-    for (const std::string& name : sprites) plan.Batch.TakeAway.push_back(files.ImagesFolder() / PathFromUtf8(name));
-    for (const std::string& name : attachments) plan.Batch.TakeAway.push_back(files.BodyDataFolder() / PathFromUtf8(name));
-  }
-  if (!plan.Overwritten.empty() && !replace) plan.Batch = FileBatch{};
-  // The change's lock and journal live in the game folder, where both programs look for them.
-  plan.Batch.JournalFolder = files.GameFolder();
+  if (move) sources = reads;
+  if (move) sources.erase(sources.begin() + static_cast<std::ptrdiff_t>(sprites.size() + attachments.size()), sources.end());
+  FinishPlan(files, plan, reads, sources, replace);
   return plan;
 }
 
@@ -245,7 +415,32 @@ BreedChangePlan PlanBreedBake(const BreedFiles& files, const PartSettingsTableTy
     plan.Refusal = "offsets cannot be baked into sprite files (" + list + ")";
     return plan;
   }
-  TargetSlot(files, to, plan, replace);
+  // The genomes matter only for the genome copies a slot in use loses.
+  const std::vector<GenomeOnDisk> genomes = files.InUse(to) ? ReadGenomes(files, plan) : std::vector<GenomeOnDisk>{};
+  TargetSlot(files, to, plan, genomes);
+  // A folder or a pipe where a file of a part's breed should be would be left out unseen.
+  std::vector<fs::path> obstacles;
+  for (int part = 0; part < kPartCount; ++part) {
+    const PartSettings& record = parts[part];
+    if (record.Breed.empty() || record.SpeciesGender < 0 || record.SpeciesGender > 7) continue;
+    const int letter = LowerLetter(record.Breed[0]) - 'a';
+    for (Sex sex : {Sex::Male, Sex::Female})
+      for (int stage = 0; stage < kStageDigits; ++stage) {
+        const int digit = BreedDigit(record.SpeciesGender % 4, sex);
+        if (const std::string* obstacle = files.SpriteObstacle(bodyParts[part].FilePart, digit, stage, letter))
+          obstacles.push_back(files.ImagesFolder() / PathFromUtf8(*obstacle));
+        if (const std::string* obstacle = files.AttachmentObstacle(bodyParts[part].FilePart, digit, stage, letter))
+          obstacles.push_back(files.BodyDataFolder() / PathFromUtf8(*obstacle));
+      }
+  }
+  if (!obstacles.empty()) {
+    std::sort(obstacles.begin(), obstacles.end());
+    obstacles.erase(std::unique(obstacles.begin(), obstacles.end()), obstacles.end());
+    plan.Refusal = NotFilesText(obstacles) + " (files of the creature's breeds)";
+    plan.Batch = FileBatch{};
+    return plan;
+  }
+  std::vector<fs::path> reads;
   for (int part = 0; part < kPartCount; ++part) {
     const PartSettings& record = parts[part];
     const int32_t filePart = bodyParts[part].FilePart;
@@ -267,6 +462,7 @@ BreedChangePlan PlanBreedBake(const BreedFiles& files, const PartSettingsTableTy
         if (const std::string* sprite = files.Sprite(filePart, digit, stage, letter)) {
           any = true;
           const fs::path source = files.ImagesFolder() / PathFromUtf8(*sprite);
+          reads.push_back(source);
           const PigmentList pigments = record.Pigments;
           AddWrite(plan, files.ImagesFolder(), RenamedFor(*sprite, to.Letter, newDigit),
                    [source, pigments](std::string& bytes, std::string& why) {
@@ -282,8 +478,8 @@ BreedChangePlan PlanBreedBake(const BreedFiles& files, const PartSettingsTableTy
                    });
         }
         if (const std::string* att = files.Attachment(filePart, digit, stage, letter)) {
-          AddWrite(plan, files.BodyDataFolder(), RenamedFor(*att, to.Letter, newDigit),
-                   CopyOf(files.BodyDataFolder() / PathFromUtf8(*att)));
+          reads.push_back(files.BodyDataFolder() / PathFromUtf8(*att));
+          AddWrite(plan, files.BodyDataFolder(), RenamedFor(*att, to.Letter, newDigit), CopyOf(reads.back()));
         }
       }
     }
@@ -293,9 +489,7 @@ BreedChangePlan PlanBreedBake(const BreedFiles& files, const PartSettingsTableTy
       return plan;
     }
   }
-  if (!plan.Overwritten.empty() && !replace) plan.Batch = FileBatch{};
-  // The change's lock and journal live in the game folder, where both programs look for them.
-  plan.Batch.JournalFolder = files.GameFolder();
+  FinishPlan(files, plan, reads, {}, replace);
   return plan;
 }
 

@@ -24,16 +24,30 @@ namespace kav {
 
 struct BreedChangePlan {
   FileBatch Batch;
-  // Why the change cannot be made at all (an empty slot to copy, the same slot); empty otherwise.
+  // Why the change cannot be made at all (an empty slot to copy, the same slot, an entry of the
+  // slot that is no file, a link pointing outside the game's folders); empty otherwise.
   std::string Refusal;
-  // The target slot holds files already (or a genome of the name a copy gets): these, which the
-  // change replaces; it is made only when the user agreed (the window's question, --replace).
+  // The target slot holds files already (sprite or attachment files, or entries in their way).
+  bool TargetInUse = false;
+  // What the change replaces: the files of a target slot in use and the genome copies made for it
+  // before, and genomes of the names the new genome copies get. The change is made only when the
+  // user agreed (the window's question, --replace). A link among them is written through when a
+  // new file takes its name, else the link itself goes.
   std::vector<std::filesystem::path> Overwritten;
   // The files the change writes, in the order it writes them.
   std::vector<std::filesystem::path> NewFiles;
   // Parts that have an offset, which a sprite file cannot hold (a bake only; by name).
   std::vector<std::string> PartsWithOffsets;
+  // Genomes of the Genetics folder the change could not read (one line each, naming the file): no
+  // copy is made of them, nor are they replaced.
+  std::vector<std::string> Warnings;
 };
+
+// What a change into `target` replaces, in one line, the first `shown` names and how many more:
+// "slot norn Q is in use (a00q.c16, a04q.c16 and 202 more)", or for a free slot where only genome
+// copies of the new names stand, "slot norn Q is free, but the genome copy norn.x-q.gen already
+// exists". Empty when the change replaces nothing.
+std::string ReplacedText(const BreedChangePlan& plan, const BreedSlot& target, size_t shown);
 
 // Copying (or, with `move`, moving) the breed in `from` to the slot letter `toLetter` of the same
 // genus. With `replace`, the files of a used target slot are replaced (all of them go, also those
@@ -46,8 +60,12 @@ std::string GenomeCopyName(const std::string& name, int letter);
 
 // The genome's bytes with every appearance gene that names `from` (its variant and genus read as
 // the game reads them) pointing at `toLetter` instead; nothing when no gene names the slot or the
-// bytes are no genome.
-std::optional<std::string> RetargetGenome(std::string_view bytes, const BreedSlot& from, int toLetter);
+// bytes are no genome (then `unreadable`, when given, says why). Only a gene whose three payload
+// bytes are its own is changed: where the next gene's marker or the end marker starts among them,
+// or an earlier gene's payload runs over them, changing the byte would change another gene too,
+// and the gene is left as it is.
+std::optional<std::string> RetargetGenome(std::string_view bytes, const BreedSlot& from, int toLetter,
+                                          std::string* unreadable = nullptr);
 
 // Baking the creature of `parts` (catalogue entries 0..16) into `to`. Every part's breed (letter
 // and digit of its record) gives its sprite files at every stage and of both sexes the folder

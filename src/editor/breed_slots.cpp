@@ -5,6 +5,7 @@
 
 #include "core/catalogue.h"
 #include "core/file_lookup.h"
+#include "core/atomic_file.h"
 #include "core/file_read.h"
 #include "core/path_text.h"
 #include "core/platform_files.h"
@@ -87,6 +88,7 @@ size_t BreedFiles::Key(int32_t filePart, int digit, int stage, int letter) {
 
 void BreedFiles::Fill(Listing& listing, const fs::path& folder, std::string_view extension, std::string& error) {
   listing.index.assign(static_cast<size_t>(kBreedFileParts) * 8 * kStageDigits * kSlotLetters, -1);
+  listing.obstacleIndex.assign(listing.index.size(), -1);
   std::vector<platform::FolderEntry> entries;
   std::error_code ec;
   if (!platform::ListFolder(folder, entries, ec)) {
@@ -104,6 +106,8 @@ void BreedFiles::Fill(Listing& listing, const fs::path& folder, std::string_view
     }
     if (type != EntryType::Regular) {
       listing.obstacles.push_back(entry.name);
+      int32_t& at = listing.obstacleIndex[Key(parsed->FilePart, parsed->Digit, parsed->Stage, parsed->Letter)];
+      if (at < 0) at = static_cast<int32_t>(listing.obstacles.size() - 1);
       continue;
     }
     if (entry.hidden) continue;
@@ -124,12 +128,19 @@ BreedFiles BreedFiles::Scan(const AppState& state, std::string& error) {
   files.game_ = PathFromUtf8(state.C3Dir);
   files.images_ = images.value_or(PathFromUtf8(state.C3Dir + state.ImagesSubdir));
   files.bodyData_ = bodyData.value_or(PathFromUtf8(state.C3Dir + state.BodyDataSubdir));
+  for (const fs::path* folder : {&files.images_, &files.bodyData_}) {
+    std::error_code ec;
+    const fs::path resolved = fs::weakly_canonical(*folder, ec);
+    if (!ec) files.resolvedFolders_.push_back(resolved);
+  }
   Fill(files.sprites_, files.images_, ".c16", error);
   Fill(files.attachments_, files.bodyData_, ".att", error);
   if (const std::optional<fs::path> genetics = ResolvePath(PathFromUtf8(state.C3Dir) / "Genetics")) {
     std::error_code ec;
     if (fs::is_directory(*genetics, ec)) {
       files.genetics_ = *genetics;
+      const fs::path resolved = fs::weakly_canonical(*genetics, ec);
+      if (!ec) files.resolvedFolders_.push_back(resolved);
       std::vector<platform::FolderEntry> entries;
       if (platform::ListFolder(*genetics, entries, ec)) {
         for (const platform::FolderEntry& entry : entries) {
@@ -145,20 +156,44 @@ BreedFiles BreedFiles::Scan(const AppState& state, std::string& error) {
   return files;
 }
 
-const std::string* BreedFiles::Sprite(int32_t filePart, int digit, int stage, int letter) const {
+const std::string* BreedFiles::Find(const std::vector<std::string>& names, const std::vector<int32_t>& index,
+                                   int32_t filePart, int digit, int stage, int letter) {
   if (filePart < 0 || filePart >= kBreedFileParts || digit < 0 || digit > 7 || stage < 0 || stage >= kStageDigits ||
-      letter < 0 || letter >= kSlotLetters || sprites_.index.empty())
+      letter < 0 || letter >= kSlotLetters || index.empty())
     return nullptr;
-  const int32_t at = sprites_.index[Key(filePart, digit, stage, letter)];
-  return at < 0 ? nullptr : &sprites_.names[static_cast<size_t>(at)];
+  const int32_t at = index[Key(filePart, digit, stage, letter)];
+  return at < 0 ? nullptr : &names[static_cast<size_t>(at)];
+}
+
+const std::string* BreedFiles::Sprite(int32_t filePart, int digit, int stage, int letter) const {
+  return Find(sprites_.names, sprites_.index, filePart, digit, stage, letter);
 }
 
 const std::string* BreedFiles::Attachment(int32_t filePart, int digit, int stage, int letter) const {
-  if (filePart < 0 || filePart >= kBreedFileParts || digit < 0 || digit > 7 || stage < 0 || stage >= kStageDigits ||
-      letter < 0 || letter >= kSlotLetters || attachments_.index.empty())
-    return nullptr;
-  const int32_t at = attachments_.index[Key(filePart, digit, stage, letter)];
-  return at < 0 ? nullptr : &attachments_.names[static_cast<size_t>(at)];
+  return Find(attachments_.names, attachments_.index, filePart, digit, stage, letter);
+}
+
+const std::string* BreedFiles::SpriteObstacle(int32_t filePart, int digit, int stage, int letter) const {
+  return Find(sprites_.obstacles, sprites_.obstacleIndex, filePart, digit, stage, letter);
+}
+
+const std::string* BreedFiles::AttachmentObstacle(int32_t filePart, int digit, int stage, int letter) const {
+  return Find(attachments_.obstacles, attachments_.obstacleIndex, filePart, digit, stage, letter);
+}
+
+std::optional<std::string> BreedFiles::LinkOutside(const fs::path& file) const {
+  std::error_code ec;
+  if (!fs::is_symlink(fs::symlink_status(file, ec))) return std::nullopt;
+  const std::optional<fs::path> target = WrittenFile(file, ec);
+  const fs::path resolved = target ? fs::weakly_canonical(*target, ec) : fs::path();
+  if (target && !ec) {
+    for (const fs::path& folder : resolvedFolders_) {
+      const fs::path relative = resolved.lexically_relative(folder);
+      if (!relative.empty() && *relative.begin() != ".." && relative != ".") return std::nullopt;
+    }
+  }
+  return Utf8FromPath(file) + " is a link to " + (target ? Utf8FromPath(*target) : "a name that cannot be read") +
+         ", outside the game's folders";
 }
 
 std::vector<std::string> BreedFiles::OfSlot(const Listing& listing, const BreedSlot& slot) {
@@ -189,6 +224,12 @@ bool BreedFiles::InUse(const BreedSlot& slot) const {
   return !SlotSprites(slot).empty() || !SlotAttachments(slot).empty() || !SlotObstacles(slot).empty();
 }
 
+std::optional<int> BreedFiles::FirstFreeLetter(int genus) const {
+  for (int letter = 0; letter < kSlotLetters; ++letter)
+    if (!InUse(BreedSlot{genus, letter})) return letter;
+  return std::nullopt;
+}
+
 namespace {
 
 // What the report reads of each file, read once.
@@ -199,9 +240,14 @@ class FileFacts {
   const std::optional<SpriteSizes>& Sizes(const std::string& name, std::string& why) {
     auto [it, fresh] = sprites_.try_emplace(name);
     if (fresh) {
-      std::error_code ec;
-      it->second.sizes = ReadSpriteSizes(files_.ImagesFolder() / PathFromUtf8(name), ec);
-      if (!it->second.sizes) it->second.why = ec.message();
+      const fs::path file = files_.ImagesFolder() / PathFromUtf8(name);
+      if (std::optional<std::string> outside = files_.LinkOutside(file)) {
+        it->second.why = *outside;
+      } else {
+        std::error_code ec;
+        it->second.sizes = ReadSpriteSizes(file, ec);
+        if (!it->second.sizes) it->second.why = ec.message();
+      }
     }
     why = it->second.why;
     return it->second.sizes;
@@ -242,7 +288,12 @@ void DescribeSprite(FileFinding& finding, int32_t filePart, FileFacts& facts) {
   }
 }
 
-void DescribeAttachment(FileFinding& finding, const fs::path& file, int32_t filePart, const SpriteSizes* sprite) {
+void DescribeAttachment(FileFinding& finding, const BreedFiles& files, int32_t filePart, const SpriteSizes* sprite) {
+  const fs::path file = files.BodyDataFolder() / PathFromUtf8(finding.Name);
+  if (std::optional<std::string> outside = files.LinkOutside(file)) {
+    finding.Problems.push_back("cannot be read: " + *outside);
+    return;
+  }
   std::error_code ec;
   const std::optional<std::string> bytes = ReadWholeFile(file, kMaxATTFileBytes, ec);
   if (!bytes) {
@@ -284,6 +335,14 @@ void DescribeAttachment(FileFinding& finding, const fs::path& file, int32_t file
   }
 }
 
+// A folder, a pipe or a device standing where the file should be: the game cannot read it, and
+// the report says so instead of calling the file missing.
+void FindingNotAFile(FileFinding& finding, const std::string& name) {
+  finding.Name = name;
+  finding.NotAFile = true;
+  finding.Problems.push_back("not a file");
+}
+
 }  // namespace
 
 BreedReport MakeBreedReport(const BreedFiles& files, const ReportFilter& filter) {
@@ -315,6 +374,8 @@ BreedReport MakeBreedReport(const BreedFiles& files, const ReportFilter& filter)
               finding.Sprite.Name = *sprite;
               spriteUsed = sprite;
               DescribeSprite(finding.Sprite, part, facts);
+            } else if (const std::string* obstacle = files.SpriteObstacle(part, digit, stage, letter)) {
+              FindingNotAFile(finding.Sprite, *obstacle);
             } else {
               ++slotReport.FallBacks;
               const std::optional<GameFileChoice> other = SearchGameFile(
@@ -332,7 +393,9 @@ BreedReport MakeBreedReport(const BreedFiles& files, const ReportFilter& filter)
             }
             if (const std::string* att = files.Attachment(part, digit, stage, letter)) {
               finding.Attachment.Name = *att;
-              DescribeAttachment(finding.Attachment, files.BodyDataFolder() / PathFromUtf8(*att), part, sizes);
+              DescribeAttachment(finding.Attachment, files, part, sizes);
+            } else if (const std::string* obstacle = files.AttachmentObstacle(part, digit, stage, letter)) {
+              FindingNotAFile(finding.Attachment, *obstacle);
             } else {
               ++slotReport.FallBacks;
               const std::optional<GameFileChoice> other =
@@ -364,6 +427,7 @@ std::string FindingText(const FileFinding& finding) {
   if (finding.Name.empty()) {
     return finding.UsedInstead.empty() ? "missing → the game finds none" : "missing → the game uses " + finding.UsedInstead;
   }
+  if (finding.NotAFile) return finding.Name + ": not a file";
   std::string text = finding.Name;
   if (!finding.Facts.empty()) text += " (" + finding.Facts + ")";
   for (const std::string& problem : finding.Problems) text += "; " + problem;

@@ -79,23 +79,40 @@ class BreedFiles {
   std::vector<std::string> SlotSprites(const BreedSlot& slot) const;
   std::vector<std::string> SlotAttachments(const BreedSlot& slot) const;
   // Entries of either folder that are named like a file of the slot but are no regular file
-  // (a folder, a device): full paths.
+  // (a folder, a pipe, a device, a link to one of them): full paths.
   std::vector<std::filesystem::path> SlotObstacles(const BreedSlot& slot) const;
+  // The name on disk of an entry that stands where a sprite or attachment file should be but is no
+  // regular file, or nullptr.
+  const std::string* SpriteObstacle(int32_t filePart, int digit, int stage, int letter) const;
+  const std::string* AttachmentObstacle(int32_t filePart, int digit, int stage, int letter) const;
   bool InUse(const BreedSlot& slot) const;
+  // The first letter of the genus that no file uses, or nothing when all 26 are in use.
+  std::optional<int> FirstFreeLetter(int genus) const;
   // The genome files (".gen") of the Genetics folder, names on disk in name order.
   const std::vector<std::string>& Genomes() const { return genomes_; }
+
+  // Symbolic links are read and written through when what they point to lies inside the game's
+  // images, body data or Genetics folder. For a link that points anywhere else: what to say
+  // ("PATH is a link to TARGET, outside the game's folders"); nothing for a link inside and for a
+  // file that is no link.
+  std::optional<std::string> LinkOutside(const std::filesystem::path& file) const;
 
  private:
   struct Listing {
     std::vector<std::string> names;  // regular files named like breed files, in name order
     std::vector<int32_t> index;      // by (part, digit, stage, letter): position in names, or -1
     std::vector<std::string> obstacles;
+    std::vector<int32_t> obstacleIndex;  // the same for the obstacles
   };
+  static const std::string* Find(const std::vector<std::string>& names, const std::vector<int32_t>& index,
+                                 int32_t filePart, int digit, int stage, int letter);
   static size_t Key(int32_t filePart, int digit, int stage, int letter);
   static void Fill(Listing& listing, const std::filesystem::path& folder, std::string_view extension,
                    std::string& error);
   static std::vector<std::string> OfSlot(const Listing& listing, const BreedSlot& slot);
   std::filesystem::path game_, images_, bodyData_, genetics_;
+  // The three folders as the system resolves them (links followed), for telling where a link points.
+  std::vector<std::filesystem::path> resolvedFolders_;
   Listing sprites_, attachments_;
   std::vector<std::string> genomes_;
 };
@@ -103,6 +120,7 @@ class BreedFiles {
 // One file as the report finds it.
 struct FileFinding {
   std::string Name;         // the name on disk; empty when the file is missing
+  bool NotAFile = false;    // Name is a folder, a pipe or a device where the file should be
   std::string UsedInstead;  // missing: the file the game takes instead (name on disk); empty for none
   std::string Facts;        // found: "192 of 192 images, 5-6-5" for a sprite file; "16 lines" for an attachment file
   std::vector<std::string> Problems;  // found: what is wrong with it
@@ -139,8 +157,8 @@ BreedReport MakeBreedReport(const BreedFiles& files, const ReportFilter& filter 
 
 // "complete", or "3 files fall back, 1 damaged".
 std::string SlotSummaryText(const SlotReport& slot);
-// "missing → the game uses a04a.c16", "missing → the game finds none", or the name and its facts
-// and problems.
+// "missing → the game uses a04a.c16", "missing → the game finds none", "a04a.c16: not a file", or
+// the name and its facts and problems.
 std::string FindingText(const FileFinding& finding);
 // "Head, Baby, male".
 std::string FindingPlaceText(const SlotFinding& finding);

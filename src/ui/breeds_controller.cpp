@@ -9,11 +9,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <cctype>
 
 #include "core/path_text.h"
 #include "editor/breed_change.h"
@@ -68,7 +70,10 @@ BreedsController::BreedsController(frmMain& main, AppState& state, LogSink& log,
   }
 }
 
-BreedsController::~BreedsController() = default;
+BreedsController::~BreedsController() {
+  // A change being written is finished, never cut off.
+  if (worker_.joinable()) worker_.join();
+}
 
 frmBreeds& BreedsController::Window() {
   if (!window_) {
@@ -89,6 +94,9 @@ frmBreeds& BreedsController::Window() {
             [ui](bool move) { ui->cmdCopy->setText(move ? "Move" : "Copy"); });
     connect(ui->cmdCopy, &QPushButton::clicked, this, [this] { CopyChosen(); });
     connect(ui->cmdBake, &QPushButton::clicked, this, [this] { BakeCreature(); });
+    connect(ui->cmbFromSlot, &QComboBox::currentIndexChanged, this, [this] { ProposeCopyTarget(); });
+    connect(ui->cmbBakeGenus, &QComboBox::currentIndexChanged, this, [this] { ProposeBakeSlot(); });
+    ui->prgBreeds->hide();
   }
   return *window_;
 }
@@ -96,9 +104,8 @@ frmBreeds& BreedsController::Window() {
 void BreedsController::Open(Page page) {
   frmBreeds& window = Window();
   Refresh();
-  if (page == Page::Bake) {
-    frmMain::SelectByData(window.ui()->cmbBakeGenus, BodyGenus(state_.PartSettingsTable));
-  }
+  // A new breed goes to the Body's genus unless another is chosen, whichever way the window opens.
+  frmMain::SelectByData(window.ui()->cmbBakeGenus, BodyGenus(state_.PartSettingsTable));
   window.ui()->tabBreeds->setCurrentIndex(static_cast<int>(page));
   window.show();
   window.raise();
@@ -158,9 +165,10 @@ void BreedsController::FillReport() {
 void BreedsController::FillSlotLists() {
   Ui::frmBreeds* ui = Window().ui();
   const int chosen = ui->cmbFromSlot->currentData().isValid() ? ui->cmbFromSlot->currentData().toInt() : -1;
-  ui->cmbFromSlot->clear();
   std::string error;
-  const BreedFiles files = BreedFiles::Scan(state_, error);
+  listed_ = std::make_unique<BreedFiles>(BreedFiles::Scan(state_, error));
+  const BreedFiles& files = *listed_;
+  ui->cmbFromSlot->clear();
   for (int genus = 0; genus < kSlotGenera; ++genus)
     for (int letter = 0; letter < kSlotLetters; ++letter) {
       const BreedSlot slot{genus, letter};
@@ -172,6 +180,74 @@ void BreedsController::FillSlotLists() {
     }
   const int at = ui->cmbFromSlot->findData(chosen);
   if (at >= 0) ui->cmbFromSlot->setCurrentIndex(at);
+  ProposeCopyTarget();
+  ProposeBakeSlot();
+}
+
+void BreedsController::ProposeCopyTarget() {
+  Ui::frmBreeds* ui = Window().ui();
+  if (!listed_ || !ui->cmbFromSlot->currentData().isValid()) return;
+  const int genus = ui->cmbFromSlot->currentData().toInt() / kSlotLetters;
+  if (!listed_->InUse(BreedSlot{genus, ui->cmbToLetter->currentData().toInt()})) return;
+  if (const std::optional<int> free = listed_->FirstFreeLetter(genus)) frmMain::SelectByData(ui->cmbToLetter, *free);
+}
+
+void BreedsController::ProposeBakeSlot() {
+  Ui::frmBreeds* ui = Window().ui();
+  if (!listed_) return;
+  const int genus = ui->cmbBakeGenus->currentData().toInt();
+  if (!listed_->InUse(BreedSlot{genus, ui->cmbBakeLetter->currentData().toInt()})) return;
+  if (const std::optional<int> free = listed_->FirstFreeLetter(genus)) frmMain::SelectByData(ui->cmbBakeLetter, *free);
+}
+
+void BreedsController::WriteChange(BreedChangePlan plan, std::function<void(const FileBatchResult&)> done) {
+  Ui::frmBreeds* ui = Window().ui();
+  if (worker_.joinable()) worker_.join();
+  changing_ = true;
+  ui->cmdCopy->setEnabled(false);
+  ui->cmdBake->setEnabled(false);
+  const int total = static_cast<int>(plan.Batch.Writes.size());
+  ui->prgBreeds->setRange(0, total);
+  ui->prgBreeds->setValue(0);
+  ui->prgBreeds->show();
+  ShowStatus(QString("Writing %1 files…").arg(total));
+  // Each file made moves the bar on the window's thread.
+  const std::function<void()> before = BeforeEachFile;
+  for (BatchFile& file : plan.Batch.Writes) {
+    file.Bytes = [this, bytes = std::move(file.Bytes), before](std::string& out, std::string& why) {
+      if (before) before();
+      const bool made = bytes && bytes(out, why);
+      QMetaObject::invokeMethod(
+          this, [this] { window_->ui()->prgBreeds->setValue(window_->ui()->prgBreeds->value() + 1); },
+          Qt::QueuedConnection);
+      return made;
+    };
+  }
+  worker_ = std::thread([this, batch = std::move(plan.Batch), done = std::move(done)] {
+    auto result = std::make_shared<const FileBatchResult>(RunFileBatch(batch));
+    QMetaObject::invokeMethod(
+        this,
+        [this, result, done] {
+          if (worker_.joinable()) worker_.join();
+          Ui::frmBreeds* ui = window_->ui();
+          ui->prgBreeds->hide();
+          ui->cmdCopy->setEnabled(true);
+          ui->cmdBake->setEnabled(true);
+          done(*result);
+          changing_ = false;
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+bool BreedsController::ChangeWritten(const FileBatchResult& result) {
+  LogBatchResult(log_, result);
+  if (!result.Done) {
+    log_.dLog(1, "Breeds: " + result.Error);
+    ShowStatus(Text(result.Error) + (result.Undone ? ". Nothing was changed." : "."));
+    return false;
+  }
+  return true;
 }
 
 bool BreedsController::Ask(const QString& text, const QString& more, const QString& details) {
@@ -186,12 +262,24 @@ bool BreedsController::Ask(const QString& text, const QString& more, const QStri
 
 bool BreedsController::AskToWrite(const QString& question, const BreedSlot& target, const BreedChangePlan& plan) {
   QString more, details;
-  if (!plan.Overwritten.empty()) {
+  if (plan.TargetInUse) {
     more = QString("Slot %1 is in use: these %2 files would be overwritten or removed: %3")
                .arg(Text(SlotText(target)))
                .arg(plan.Overwritten.size())
                .arg(FileList(plan.Overwritten, 6));
     details = "Overwritten or removed:\n" + AllFiles(plan.Overwritten) + "\n\n";
+  } else if (!plan.Overwritten.empty()) {
+    // The slot is free; only genome copies of the names the new ones get stand already.
+    std::string text = ReplacedText(plan, target, 6);
+    text[0] = 'S';
+    more = Text(text) + (plan.Overwritten.size() == 1 ? ": it would be overwritten." : ": they would be overwritten.");
+    details = "Overwritten:\n" + AllFiles(plan.Overwritten) + "\n\n";
+  }
+  // Genomes that cannot be read are named: no copy is made of them.
+  for (const std::string& warning : plan.Warnings) {
+    std::string text = warning;
+    text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    more += (more.isEmpty() ? "" : "\n") + Text(text) + ".";
   }
   details += "Written:\n" + AllFiles(plan.NewFiles);
   if (Ask(question, more, details)) return true;
@@ -201,6 +289,7 @@ bool BreedsController::AskToWrite(const QString& question, const BreedSlot& targ
 
 bool BreedsController::CopyChosen() {
   Ui::frmBreeds* ui = Window().ui();
+  if (changing_) return false;
   if (!ui->cmbFromSlot->currentData().isValid()) {
     ShowStatus("There is no breed to copy.");
     return false;
@@ -225,28 +314,26 @@ bool BreedsController::CopyChosen() {
   QString question = QString("%1 breed %2 to slot %3? %4 files will be written.")
                          .arg(verb, Text(SlotText(from)), Text(SlotText(target)))
                          .arg(plan.NewFiles.size());
+  for (const std::string& warning : plan.Warnings) log_.dLog(1, "Breeds: " + warning);
   if (!AskToWrite(question, target, plan)) return false;
   if (!plan.Overwritten.empty()) plan = PlanBreedCopy(files, from, to, move, true);
-  const FileBatchResult result = RunFileBatch(plan.Batch);
-  LogBatchResult(log_, result);
-  if (!result.Done) {
-    log_.dLog(1, "Breeds: " + result.Error);
-    ShowStatus(Text(result.Error) + (result.Undone ? ". Nothing was changed." : "."));
-    return false;
-  }
-  CarryBreedNames(state_.BreedNames, from, to, move);
-  Context context = context_();
-  ReloadBreedTables(context, main_.DrawProgress());
-  breedsChanged_();
-  Refresh();
-  ShowStatus(QString("%1 %2 to slot %3: %4 files written.")
-                 .arg(move ? "Moved" : "Copied", Text(SlotText(from)), Text(SlotText(target)))
-                 .arg(result.Written.size()));
+  WriteChange(std::move(plan), [this, from, to, move, target](const FileBatchResult& result) {
+    if (!ChangeWritten(result)) return;
+    CarryBreedNames(state_.BreedNames, from, to, move);
+    Context context = context_();
+    ReloadBreedTables(context, main_.DrawProgress());
+    breedsChanged_();
+    Refresh();
+    ShowStatus(QString("%1 %2 to slot %3: %4 files written.")
+                   .arg(move ? "Moved" : "Copied", Text(SlotText(from)), Text(SlotText(target)))
+                   .arg(result.Written.size()));
+  });
   return true;
 }
 
 bool BreedsController::BakeCreature() {
   Ui::frmBreeds* ui = Window().ui();
+  if (changing_) return false;
   const QString name = ui->txtBakeName->text().trimmed();
   if (name.isEmpty()) {
     ShowStatus("Give the new breed a name.");
@@ -281,21 +368,18 @@ bool BreedsController::BakeCreature() {
   QString question = QString("Save the creature as breed %1 \"%2\"? %3 files will be written.")
                          .arg(Text(SlotText(to)), name)
                          .arg(plan.NewFiles.size());
+  for (const std::string& warning : plan.Warnings) log_.dLog(1, "Breeds: " + warning);
   if (!AskToWrite(question, to, plan)) return false;
   if (!plan.Overwritten.empty()) plan = PlanBreedBake(files, state_.PartSettingsTable, state_.BodyParts, to, ignoreOffsets, true);
-  const FileBatchResult result = RunFileBatch(plan.Batch);
-  LogBatchResult(log_, result);
-  if (!result.Done) {
-    log_.dLog(1, "Breeds: " + result.Error);
-    ShowStatus(Text(result.Error) + (result.Undone ? ". Nothing was changed." : "."));
-    return false;
-  }
-  NameBakedBreed(state_.BreedNames, to, name.toStdString());
-  Context context = context_();
-  ReloadBreedTables(context, main_.DrawProgress());
-  breedsChanged_();
-  Refresh();
-  ShowStatus(QString("Saved as breed %1 \"%2\": %3 files written.").arg(Text(SlotText(to)), name).arg(result.Written.size()));
+  WriteChange(std::move(plan), [this, to, name](const FileBatchResult& result) {
+    if (!ChangeWritten(result)) return;
+    NameBakedBreed(state_.BreedNames, to, name.toStdString());
+    Context context = context_();
+    ReloadBreedTables(context, main_.DrawProgress());
+    breedsChanged_();
+    Refresh();
+    ShowStatus(QString("Saved as breed %1 \"%2\": %3 files written.").arg(Text(SlotText(to)), name).arg(result.Written.size()));
+  });
   return true;
 }
 

@@ -2,6 +2,7 @@
 // "bake" writing a copy of it, a used slot refused without --replace, wrong command lines writing
 // nothing, and failures in the middle of a change leaving the game folder as it was.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,7 +51,8 @@ TEST(CliBreedTest, ReportsTheSlotsOfTheSampleGame) {
   TempDir dir;
   const CliRun text = kavtest::RunCliIn(dir, {"breed", "report", "--game", kSampleGame.string(), "--slot", "b"});
   ASSERT_EQ(text.status, 0) << text.err;
-  EXPECT_EQ(text.out.substr(0, text.out.find('\n')), "Slot norn B: 272 files fall back");
+  // The names are the window's (the program folder's breeds.txt, the shipped names here).
+  EXPECT_EQ(text.out.substr(0, text.out.find('\n')), "Slot norn B \"Ember norn\": 272 files fall back");
   EXPECT_NE(text.out.find("  Head, Youth, female: sprite missing → the game uses a42b.c16; attachment missing → the "
                           "game uses a42b.att\n"),
             std::string::npos);
@@ -282,6 +284,103 @@ TEST(CliBreedTest, TheOffsetsHintAndTheRemovedLinesSayOnlyWhatHappened) {
   const std::string replaced = (game / "Images" / "a04q.c16").string();
   EXPECT_NE(run.out.find("wrote " + replaced + "\n"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("removed " + replaced + "\n"), std::string::npos) << run.out;
+}
+
+}  // namespace
+
+namespace {
+
+// The report shows each slot's name from the names file --data names (or the window's).
+TEST(CliBreedTest, TheReportShowsTheBreedNames) {
+  TempDir dir;
+  const fs::path names = dir.MakeDir("names");
+  std::string text = ReadWholeFile(fs::path(KAVELSTRUM_SOURCE_DIR) / "data" / "breeds.txt");
+  text.replace(text.find("0,1,\"Ember norn\""), 16, "0,1,\"Ember of mine\"");
+  dir.WriteFile("names/breeds.txt", text);
+  const CliRun run = kavtest::RunCliIn(
+      dir, {"breed", "report", "--game", kSampleGame.string(), "--data", names.string(), "--slot", "b"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "Slot norn B \"Ember of mine\": 272 files fall back");
+  const CliRun json =
+      kavtest::RunCliIn(dir, {"breed", "report", "--game", kSampleGame.string(), "--data", names.string(), "--json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  const nlohmann::json document = nlohmann::json::parse(json.out);
+  ASSERT_EQ(document["slots"].size(), 2u);
+  EXPECT_EQ(document["slots"][0]["name"], "Meadow norn");
+  EXPECT_EQ(document["slots"][1]["name"], "Ember of mine");
+}
+
+// A copy that cannot be made as asked says exactly why and leaves the game folder as it was: a free
+// slot where only a genome copy of the new name stands is not called in use; a pipe or a folder
+// where a file of the breed should be is named, never left out of the copy; a link pointing
+// outside the game's folders is named.
+TEST(CliBreedTest, ACopyThatCannotBeMadeSaysWhyAndChangesNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& game)> make;
+    std::string error;  // after the game folder's path
+  };
+  const std::vector<Case> cases = {
+      {"a genome copy of the new name",
+       [](const fs::path& game) {
+         fs::copy_file(game / "Genetics" / "norn.ember.gen", game / "Genetics" / "norn.ember-q.gen");
+       },
+       "slot norn Q is free, but the genome copy norn.ember-q.gen already exists; --replace replaces it, nothing "
+       "was written\n"},
+      {"a pipe and a folder in the slot",
+       [](const fs::path& game) {
+         fs::remove(game / "Body Data" / "c04b.att");
+         ASSERT_EQ(mkfifo((game / "Body Data" / "c04b.att").c_str(), 0644), 0);
+         fs::create_directory(game / "Images" / "a01b.c16");
+       },
+       "/Images/a01b.c16, {game}/Body Data/c04b.att are not files (in slot norn B)\n"},
+      {"a link pointing outside the game's folders",
+       [](const fs::path& game) {
+         fs::rename(game / "Images" / "a04b.c16", game.parent_path() / "a04b.c16");
+         fs::create_symlink(game.parent_path() / "a04b.c16", game / "Images" / "a04b.c16");
+       },
+       "/Images/a04b.c16 is a link to {parent}/a04b.c16, outside the game's folders\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path game = GameCopy(dir);
+    c.make(game);
+    const auto before = Tree(game);
+    const CliRun run = kavtest::RunCliIn(
+        dir, {"breed", "copy", "--game", game.string(), "--from", "norn:B", "--to", "Q", "--data", dir.str()});
+    EXPECT_EQ(run.status, 1) << c.name << ": " << run.out;
+    std::string error = c.error;
+    for (const auto& [key, value] : {std::pair<std::string, std::string>{"{game}", game.string()},
+                                     {"{parent}", game.parent_path().string()}}) {
+      if (const size_t at = error.find(key); at != std::string::npos) error.replace(at, key.size(), value);
+    }
+    if (error[0] == '/') error = game.string() + error;
+    EXPECT_EQ(run.err, "kavelstrum-cli: breed copy: " + error) << c.name;
+    EXPECT_EQ(Tree(game), before) << c.name;
+  }
+}
+
+// A move takes a link among the breed's files as itself (what it points to stays), and a genome
+// that cannot be read is named while the rest is moved.
+TEST(CliBreedTest, AMoveTakesALinkItselfAndNamesAGenomeItCannotRead) {
+  TempDir dir;
+  const fs::path game = GameCopy(dir);
+  const std::string head = ReadWholeFile(game / "Images" / "a04b.c16");
+  fs::create_directory(game / "Images" / "store");
+  fs::rename(game / "Images" / "a04b.c16", game / "Images" / "store" / "head.c16");
+  fs::create_symlink("store/head.c16", game / "Images" / "a04b.c16");
+  dir.WriteFile("game/Genetics/broken.gen", "no genome");
+  const CliRun run = kavtest::RunCliIn(
+      dir, {"breed", "move", "--game", game.string(), "--from", "norn:B", "--to", "Q", "--data", dir.str()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("kavelstrum-cli: breed move: the genome " + (game / "Genetics" / "broken.gen").string() +
+                         " cannot be read ("),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(ReadWholeFile(game / "Images" / "a04q.c16"), head);
+  EXPECT_FALSE(fs::is_symlink(game / "Images" / "a04q.c16"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(game / "Images" / "a04b.c16"))) << "the link itself was moved";
+  EXPECT_EQ(ReadWholeFile(game / "Images" / "store" / "head.c16"), head) << "what it pointed to stays";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/game_folder_builder.h"
 #include "support/temp_dir.h"
 
 namespace kav {
@@ -80,6 +81,23 @@ TEST(FileBatchTest, WritesEveryFileReplacesAndMovesWithNothingLeftBehind) {
 // cannot be made (before anything is written), a folder in the way of a file to take away (after
 // every new file was written), a folder that appeared where a new file goes after the others were
 // placed, and a file standing where the folder of a new file must be (which stops root too).
+// A symbolic link to a file among the files taken away goes as itself: the link is renamed aside
+// and removed, what it points to stays as it was.
+TEST(FileBatchTest, ALinkToAFileTakenAwayGoesAsItself) {
+  Game game;
+  game.dir.WriteFile("Images/store/head.c16", "head behind a link");
+  fs::remove(game.Images() / "a04a.c16");
+  fs::create_symlink("store/head.c16", game.Images() / "a04a.c16");
+  std::map<std::string, std::string> expected = kavtest::FolderTree(game.dir.path());
+  expected.erase("Images/a04a.c16");
+  expected.erase("Body Data/a04a.att");
+  expected["Images/a04q.c16"] = "head A";
+  expected["Body Data/a04q.att"] = "att A";
+  const FileBatchResult result = RunFileBatch(game.CopyAToQ(true), FileSync::None);
+  ASSERT_TRUE(result.Done) << result.Error;
+  EXPECT_EQ(kavtest::FolderTree(game.dir.path()), expected);
+}
+
 TEST(FileBatchTest, AFailureAtAnyStepPutsBackWhatWasThere) {
   struct Case {
     const char* name;
@@ -98,6 +116,13 @@ TEST(FileBatchTest, AFailureAtAnyStepPutsBackWhatWasThere) {
       {"a folder where a file is taken away",
        [](Game& game, FileBatch& batch) {
          fs::create_directory(game.BodyData() / "b04q.att");
+         batch.TakeAway.push_back(game.BodyData() / "b04q.att");
+       },
+       "is not a file"},
+      {"a link to a folder where a file is taken away",
+       [](Game& game, FileBatch& batch) {
+         fs::create_directory(game.BodyData() / "store");
+         fs::create_directory_symlink("store", game.BodyData() / "b04q.att");
          batch.TakeAway.push_back(game.BodyData() / "b04q.att");
        },
        "is not a file"},

@@ -1,11 +1,14 @@
 #include "editor/breed_change.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cctype>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "core/file_batch.h"
 #include "core/platform_paths.h"
 #include "datafiles/genome_file.h"
 #include "render/c16_reader.h"
@@ -200,6 +203,203 @@ TEST(BreedNamesTest, NamesFollowACopyAMoveAndABake) {
   NameBakedBreed(names, BreedSlot{3, 25}, "Sun \"geat\"\n");
   EXPECT_EQ(names[25][3], "Sun geat");
   EXPECT_EQ(names[25][7], "Sun geat");
+}
+
+
+// A small game folder: norn breed A (two sprite files and an attachment file, their bytes standing
+// for themselves), a genome whose head names it, and whatever a test adds.
+struct SmallGame {
+  SmallGame() {
+    game.AddSprite("a04a.c16", "head A");
+    game.AddSprite("b04a.c16", "body A");
+    game.AddAttachment("a04a.att", "points A");
+    game.AddGenome("norn.meadow.gen", kavtest::GenomeBuilder().Genus(0).Appearance(0, 0, 0).End().Bytes());
+  }
+  BreedFiles Files() const {
+    AppState state;
+    state.C3Dir = dir.str();
+    state.ImagesSubdir = ImagesSubdirText();
+    state.BodyDataSubdir = BodyDataSubdirText();
+    std::string error;
+    BreedFiles files = BreedFiles::Scan(state, error);
+    EXPECT_EQ(error, "");
+    return files;
+  }
+  TempDir dir;
+  kavtest::GameFolderBuilder game{dir.path()};
+};
+
+std::vector<std::string> FileNames(const std::vector<fs::path>& paths) {
+  std::vector<std::string> names;
+  for (const fs::path& path : paths) names.push_back(path.filename().string());
+  return names;
+}
+
+// What a copy into slot Q replaces: a free slot is not "in use" because a genome copy of the new
+// name stands already (that copy is named as such); a slot in use loses its files and the genome
+// copies made for it before, but not a genome merely named like a copy, nor a copy for another slot.
+TEST(BreedCopyTest, SaysWhatIsReplacedAndTakesTheOldGenomeCopiesOfAReplacedSlot) {
+  const std::string namesQ = kavtest::GenomeBuilder().Genus(0).Appearance(1, 16, 0).End().Bytes();
+  const std::string namesR = kavtest::GenomeBuilder().Genus(0).Appearance(1, 17, 0).End().Bytes();
+  {
+    SmallGame free;
+    free.game.AddGenome("norn.meadow-q.gen", namesQ);
+    const BreedChangePlan plan = PlanBreedCopy(free.Files(), BreedSlot{0, 0}, 16, false, false);
+    EXPECT_FALSE(plan.TargetInUse);
+    EXPECT_EQ(FileNames(plan.Overwritten), std::vector<std::string>{"norn.meadow-q.gen"});
+    EXPECT_EQ(ReplacedText(plan, BreedSlot{0, 16}, 5),
+              "slot norn Q is free, but the genome copy norn.meadow-q.gen already exists");
+  }
+  SmallGame used;
+  used.game.AddSprite("a04q.c16", "head Q");
+  used.game.AddGenome("norn.ember-q.gen", namesQ);   // a copy made for Q before: it goes with the slot
+  used.game.AddGenome("norn.ember-r.gen", namesQ);   // named for R: not Q's copy
+  used.game.AddGenome("norn.sky-q.gen", namesR);     // named for Q, but its genes name R
+  used.game.AddGenome("norn.mine.gen", namesQ);      // the player's own genome for Q
+  const BreedChangePlan asked = PlanBreedCopy(used.Files(), BreedSlot{0, 0}, 16, false, false);
+  EXPECT_TRUE(asked.TargetInUse);
+  EXPECT_EQ(FileNames(asked.Overwritten), (std::vector<std::string>{"a04q.c16", "norn.ember-q.gen"}));
+  EXPECT_EQ(ReplacedText(asked, BreedSlot{0, 16}, 1), "slot norn Q is in use (a04q.c16 and 1 more)");
+
+  const BreedChangePlan replaced = PlanBreedCopy(used.Files(), BreedSlot{0, 0}, 16, false, true);
+  const FileBatchResult result = RunFileBatch(replaced.Batch, FileSync::None);
+  ASSERT_TRUE(result.Done) << result.Error;
+  const fs::path genetics = used.game.GeneticsDir();
+  EXPECT_FALSE(fs::exists(genetics / "norn.ember-q.gen"));
+  for (const char* kept : {"norn.ember-r.gen", "norn.sky-q.gen", "norn.mine.gen", "norn.meadow-q.gen"})
+    EXPECT_TRUE(fs::exists(genetics / kept)) << kept;
+}
+
+// A copy names every genome it cannot read instead of passing over it; the rest is copied.
+TEST(BreedCopyTest, NamesTheGenomesItCannotRead) {
+  SmallGame game;
+  game.game.AddGenome("broken.gen", "not a genome at all");
+  game.game.AddGenome("huge.gen", "dna3" + std::string(kGenomeFileMaxBytes, 'x'));
+  const BreedChangePlan plan = PlanBreedCopy(game.Files(), BreedSlot{0, 0}, 16, false, false);
+  ASSERT_EQ(plan.Refusal, "");
+  ASSERT_EQ(plan.Warnings.size(), 2u);
+  EXPECT_EQ(plan.Warnings[0].substr(0, 11), "the genome ");
+  EXPECT_NE(plan.Warnings[0].find((game.game.GeneticsDir() / "broken.gen").string() + " cannot be read ("),
+            std::string::npos) << plan.Warnings[0];
+  EXPECT_NE(plan.Warnings[1].find((game.game.GeneticsDir() / "huge.gen").string() + " cannot be read ("),
+            std::string::npos) << plan.Warnings[1];
+  EXPECT_EQ(FileNames(plan.NewFiles), (std::vector<std::string>{"a04q.c16", "b04q.c16", "a04q.att", "norn.meadow-q.gen"}));
+}
+
+// The copied genome points at the new slot only through genes whose payload is their own: where
+// the next gene's marker starts inside an appearance gene's payload, or an earlier gene's payload
+// runs over it, writing the byte would change another gene, and the gene is left alone. The genome
+// then reads the same genes with the same payloads, but for the rewritten variant bytes.
+TEST(BreedCopyTest, RewritesOnlyTheBytesOfGenesReadAsGenes) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    BreedSlot from;
+    size_t rewritten;
+  };
+  const std::vector<Case> cases = {
+      {"genes one after another", kavtest::GenomeBuilder().Genus(0).Appearance(0, 0, 0).Appearance(2, 0, 0).End().Bytes(),
+       BreedSlot{0, 0}, 2},
+      // The first gene's payload is a zero byte and the next gene's "ge": variant 'g' (103) reads as
+      // Z, genus 'e' (101) as grendel.
+      {"the next gene's marker in the payload",
+       kavtest::GenomeBuilder().Gene(2, 2, std::string(1, '\0')).Appearance(1, 3, 0).End().Bytes(), BreedSlot{1, 25}, 0},
+      // A genus gene without its 65 payload bytes: its payload is the appearance gene after it.
+      {"an earlier gene's payload over it",
+       kavtest::GenomeBuilder().Gene(2, 1, "").Appearance(0, 0, 0).Raw(std::string(70, '\1')).End().Bytes(),
+       BreedSlot{0, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    const GenomeReadResult before = GenomeFromBytes(c.bytes);
+    ASSERT_TRUE(before.genome) << c.name;
+    const std::string out = RetargetGenome(c.bytes, c.from, 16).value_or(c.bytes);
+    const GenomeReadResult after = GenomeFromBytes(out);
+    ASSERT_TRUE(after.genome) << c.name;
+    ASSERT_EQ(after.genome->Genes.size(), before.genome->Genes.size()) << c.name;
+    size_t rewritten = 0;
+    for (size_t i = 0; i < before.genome->Genes.size(); ++i) {
+      const Gene& was = before.genome->Genes[i];
+      const Gene& is = after.genome->Genes[i];
+      EXPECT_EQ(is, was) << c.name << ": gene " << i;
+      std::string payload(after.genome->Payload(is));
+      if (payload != before.genome->Payload(was)) {
+        ++rewritten;
+        EXPECT_TRUE(is.Type == kGeneTypeCreature && is.Subtype == kGeneAppearance && payload[1] == 16) << c.name << ": gene " << i;
+        payload[1] = before.genome->Payload(was)[1];
+        EXPECT_EQ(payload, before.genome->Payload(was)) << c.name << ": gene " << i << " changed beyond its variant";
+      }
+    }
+    EXPECT_EQ(rewritten, c.rewritten) << c.name;
+  }
+}
+
+// A folder or a pipe where a file of the breed should be is named and stops the copy and the bake,
+// which would otherwise leave it out of the new slot unseen.
+TEST(BreedCopyTest, EntriesOfTheSlotThatAreNoFilesStopTheChange) {
+  SmallGame game;
+  fs::create_directory(game.game.ImagesDir() / "c04a.c16");
+  ASSERT_EQ(mkfifo((game.game.BodyDataDir() / "b04a.att").c_str(), 0644), 0);
+  const BreedFiles files = game.Files();
+  const std::string folder = (game.game.ImagesDir() / "c04a.c16").string(), pipe = (game.game.BodyDataDir() / "b04a.att").string();
+  for (bool move : {false, true}) {
+    const BreedChangePlan plan = PlanBreedCopy(files, BreedSlot{0, 0}, 16, move, true);
+    EXPECT_EQ(plan.Refusal, folder + ", " + pipe + " are not files (in slot norn A)") << "move " << move;
+    EXPECT_TRUE(plan.Batch.Writes.empty() && plan.Batch.TakeAway.empty());
+  }
+  PartSettingsTableType parts{};
+  BodyPartTable bodyParts;
+  SpeciesNameTable species;
+  IsMaleTable male;
+  ZOrderTableType order;
+  InitCatalogue(bodyParts, species, male, order);
+  for (PartSettings& part : parts) part.Breed = "A";
+  const BreedChangePlan bake = PlanBreedBake(files, parts, bodyParts, BreedSlot{0, 16}, false, true);
+  EXPECT_EQ(bake.Refusal, pipe + ", " + folder + " are not files (files of the creature's breeds)");
+}
+
+// Symbolic links are treated alike by every change: a link to a file inside the game's folders is
+// read through and written through (the link stays, the file it points to takes the new bytes); a
+// move takes away the link itself, never its target; a link pointing outside the game's folders is
+// refused, named, and nothing is written.
+TEST(BreedCopyTest, LinksAreReadAndWrittenThroughAndAMoveTakesTheLinkItself) {
+  SmallGame game;
+  const fs::path images = game.game.ImagesDir();
+  fs::create_directory(images / "store");
+  std::ofstream(images / "store" / "body.c16") << "body A behind a link";
+  std::ofstream(images / "store" / "head-q.c16") << "head Q behind a link";
+  fs::remove(images / "b04a.c16");
+  fs::create_symlink("store/body.c16", images / "b04a.c16");
+  fs::create_symlink("store/head-q.c16", images / "a04q.c16");
+
+  const BreedChangePlan moved = PlanBreedCopy(game.Files(), BreedSlot{0, 0}, 16, true, true);
+  ASSERT_EQ(moved.Refusal, "");
+
+  const FileBatchResult result = RunFileBatch(moved.Batch, FileSync::None);
+  ASSERT_TRUE(result.Done) << result.Error;
+  auto tree = kavtest::FolderTree(game.dir.path());
+  EXPECT_EQ(tree["Images/b04q.c16"], "body A behind a link") << "the new file holds what the link pointed to";
+  EXPECT_EQ(tree.count("Images/b04a.c16"), 0u) << "the moved link is gone";
+  EXPECT_EQ(tree["Images/store/body.c16"], "body A behind a link") << "what it pointed to stays";
+  EXPECT_EQ(tree["Images/a04q.c16"], "link to store/head-q.c16") << "the replaced link stays";
+  EXPECT_EQ(tree["Images/store/head-q.c16"], "head A") << "its file took the new bytes";
+
+  SmallGame outside;
+  std::ofstream(outside.dir.path() / "elsewhere.c16") << "not in the game's folders";
+  fs::remove(outside.game.ImagesDir() / "b04a.c16");
+  fs::create_symlink(outside.dir.path() / "elsewhere.c16", outside.game.ImagesDir() / "b04a.c16");
+  for (bool move : {false, true}) {
+    const BreedChangePlan plan = PlanBreedCopy(outside.Files(), BreedSlot{0, 0}, 16, move, false);
+    EXPECT_EQ(plan.Refusal, (outside.game.ImagesDir() / "b04a.c16").string() + " is a link to " +
+                                (outside.dir.path() / "elsewhere.c16").string() + ", outside the game's folders")
+        << "move " << move;
+    EXPECT_TRUE(plan.Batch.Writes.empty());
+  }
+  // A replaced file that is a link to a file the copy reads would overwrite the breed copied.
+  SmallGame onItself;
+  fs::create_symlink("a04a.c16", onItself.game.ImagesDir() / "a04q.c16");
+  EXPECT_EQ(PlanBreedCopy(onItself.Files(), BreedSlot{0, 0}, 16, false, true).Refusal,
+            (onItself.game.ImagesDir() / "a04q.c16").string() + " is a link to " +
+                (onItself.game.ImagesDir() / "a04a.c16").string() + ", a file the change reads");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "editor/breed_slots.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <string>
@@ -177,6 +178,26 @@ TEST(BreedReportTest, FindsMissingAndDamagedFiles) {
        "e00q.att (16 lines); points outside their image: pose 5 point 0 (6, 1) outside 6 x 5; pose 5 point 1 (3, -1) "
        "outside 6 x 5",
        fallBacks + ", 1 damaged"},
+      // What stands where a file should be but is no file is named so, not called missing.
+      {"a folder and a pipe where the files should be",
+       [](GameFolderBuilder& g) {
+         fs::remove(g.ImagesDir() / "d04q.c16");
+         fs::create_directory(g.ImagesDir() / "d04q.c16");
+         fs::remove(g.BodyDataDir() / "d04q.att");
+         ASSERT_EQ(mkfifo((g.BodyDataDir() / "d04q.att").c_str(), 0644), 0);
+       },
+       3, 4, Sex::Male, "d04q.c16: not a file", "d04q.att: not a file", fallBacks + ", 2 damaged"},
+      // A link to a file inside the game's folders is read through; one pointing anywhere else is
+      // not read, and named.
+      {"links inside and outside the game's folders",
+       [](GameFolderBuilder& g) {
+         fs::create_directory(g.ImagesDir() / "store");
+         fs::rename(g.ImagesDir() / "d04q.c16", g.ImagesDir() / "store" / "d.c16");
+         fs::create_symlink("store/d.c16", g.ImagesDir() / "d04q.c16");
+         fs::rename(g.BodyDataDir() / "d04q.att", g.Root() / "d04q.att");
+         fs::create_symlink(g.Root() / "d04q.att", g.BodyDataDir() / "d04q.att");
+       },
+       3, 4, Sex::Male, "d04q.c16 (16 of 16 images, 5-6-5)", "d04q.att; cannot be read: ", fallBacks + ", 1 damaged"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -189,7 +210,7 @@ TEST(BreedReportTest, FindsMissingAndDamagedFiles) {
     std::string attachment = FindingText(finding.Attachment);
     EXPECT_EQ(FindingText(finding.Sprite), c.sprite) << c.name;
     if (c.attachment.find("(") == std::string::npos && c.attachment.find("missing") == std::string::npos &&
-        c.attachment.find(';') == std::string::npos) {
+        c.attachment.find(';') == std::string::npos && c.attachment.find("not a file") == std::string::npos) {
       attachment = finding.Attachment.Name;  // the facts need not be spelled out for this case
     }
     EXPECT_EQ(attachment.substr(0, c.attachment.size()), c.attachment) << c.name << ": " << attachment;
