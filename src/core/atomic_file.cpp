@@ -1,6 +1,7 @@
 #include "core/atomic_file.h"
 #include "core/path_text.h"
 
+#include <iterator>
 #include <optional>
 
 namespace kav {
@@ -34,6 +35,20 @@ std::optional<std::filesystem::path> WrittenFile(const std::filesystem::path& pa
   }
   error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
   return std::nullopt;
+}
+
+bool PathLiesInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  std::error_code error;
+  const std::filesystem::path file = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
+  if (error) return false;
+  const std::filesystem::path within = std::filesystem::weakly_canonical(std::filesystem::absolute(folder, error), error);
+  if (error) return false;
+  auto at = file.begin();
+  for (auto part = within.begin(); part != within.end(); ++part, ++at) {
+    if (part->empty() && std::next(part) == within.end()) break;  // a folder written with a trailing separator
+    if (at == file.end() || *at != *part) return false;
+  }
+  return at != file.end();
 }
 
 AtomicFolder::AtomicFolder(std::string folder)

@@ -26,6 +26,10 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
 // when the links go round in a circle or cannot be read.
 std::optional<std::filesystem::path> WrittenFile(const std::filesystem::path& path, std::error_code& error);
 
+// True when `path` lies inside `folder` (in it or in a folder below it), both taken as the disk has
+// them: every symbolic link of the existing part of their paths followed, "." and ".." resolved.
+bool PathLiesInside(const std::filesystem::path& path, const std::filesystem::path& folder);
+
 // A folder opened once for writing many files into it, each whole or not at all: the folder is not
 // looked up again for every file.
 class AtomicFolder {

@@ -58,6 +58,13 @@ std::string OnDiskName(const FolderView* folder, const BodyDataKey& key) {
 
 std::string PoseText(int32_t pose) { return "Pose " + std::to_string(pose); }
 
+// Why a document that is not Editable is not saved.
+std::string NotEditable(const BodyDataDocument& document) {
+  return document.FileName() +
+         (document.Unreadable() ? " could not be read" : " is read-only until its line ends are converted") +
+         ": nothing was written";
+}
+
 }  // namespace
 
 std::string BodyDataKey::FileName() const { return SpriteBaseName(Part, Age, Breed, Digit) + ".att"; }
@@ -166,9 +173,17 @@ PosePoints MirrorPoses(const PosePoints& points, MirrorWay way, const PoseFrames
 
 // ---- BodyDataDocument
 
-BodyDataDocument::BodyDataDocument(BodyDataKey key, ATTText text, ATTSource source, std::string targetPath)
+BodyDataDocument::BodyDataDocument(BodyDataKey key, ATTText text, ATTSource source, std::string targetPath,
+                                   BodyDataDisk disk)
     : key_(key), text_(std::move(text)), source_(std::move(source)), targetPath_(std::move(targetPath)),
-      points_(text_.Points()) {}
+      disk_(std::move(disk)), points_(text_.Points()) {}
+
+std::string BodyDataDocument::FileName() const { return Utf8FromPath(PathFromUtf8(targetPath_).filename()); }
+
+std::string BodyDataDocument::SourceName() const {
+  if (!source_.Path.empty()) return Utf8FromPath(PathFromUtf8(source_.Path).filename());
+  return source_.From ? source_.From->FileName() : key_.FileName();
+}
 
 void BodyDataDocument::Push() {
   undo_.push_back({points_, version_});
@@ -177,6 +192,7 @@ void BodyDataDocument::Push() {
 }
 
 bool BodyDataDocument::SetPoint(int32_t pose, int32_t point, ATTPoint value) {
+  if (!Editable()) return false;
   if (pose < 0 || pose >= kATTPoses || point < 0 || point >= static_cast<int32_t>(points_[pose].size())) return false;
   value = {ClampCoordinate(value.X), ClampCoordinate(value.Y)};
   if (points_[pose][point] == value) return false;
@@ -186,6 +202,7 @@ bool BodyDataDocument::SetPoint(int32_t pose, int32_t point, ATTPoint value) {
 }
 
 bool BodyDataDocument::SetPoints(const PosePoints& points) {
+  if (!Editable()) return false;
   PosePoints fitted = points;
   for (int32_t pose = 0; pose < kATTPoses; ++pose) {
     fitted[pose].resize(points_[pose].size());
@@ -204,6 +221,7 @@ void BodyDataDocument::BeginGesture() {
 
 bool BodyDataDocument::MoveInGesture(int32_t pose, int32_t point, ATTPoint value) {
   if (!inGesture_) return SetPoint(pose, point, value);
+  if (!Editable()) return false;
   if (pose < 0 || pose >= kATTPoses || point < 0 || point >= static_cast<int32_t>(points_[pose].size())) return false;
   value = {ClampCoordinate(value.X), ClampCoordinate(value.Y)};
   if (points_[pose][point] == value) return false;
@@ -239,19 +257,22 @@ void BodyDataDocument::Saved(const std::string& bytes, const std::string& path) 
   text_ = ATTText::Read(bytes, key_.Part);
   source_ = ATTSource{key_, path, true};
   targetPath_ = path;
+  disk_ = BodyDataDisk{bytes, bytes, {}};
   savedVersion_ = version_;
+  changedOnDisk_ = false;
 }
 
-bool BodyDataDocument::RevertTo(const ATTText& text, const ATTSource& source) {
-  text_ = text;
-  source_ = source;
-  const PosePoints read = text_.Points();
-  if (read != points_) {
+void BodyDataDocument::ReadAgain(const BodyDataDocument& fresh) {
+  text_ = fresh.text_;
+  source_ = fresh.source_;
+  targetPath_ = fresh.targetPath_;
+  disk_ = fresh.disk_;
+  if (fresh.points_ != points_) {
     Push();
-    points_ = read;
+    points_ = fresh.points_;
   }
   savedVersion_ = version_;
-  return true;
+  changedOnDisk_ = false;
 }
 
 // ---- BodyDataEditor
@@ -293,18 +314,26 @@ BodyDataDocument BodyDataEditor::Open(const BodyDataKey& key) const {
   const std::string folder = BodyDataFolder();
   const std::optional<FolderView> view = FolderView::Open(PathFromUtf8(folder));
   ATTSource source = FindATTSource(view ? &*view : nullptr, folder, key, state_.BreedList);
-  std::string bytes, problem;
-  if (source.From && !ReadATTFile(source.Path, bytes, problem)) bytes.clear();
-  ATTText text = ATTText::Read(bytes, key.Part);
+  BodyDataDisk disk;
+  std::string problem;
+  if (source.From && !ReadATTFile(source.Path, disk.SourceBytes, problem)) {
+    disk.SourceBytes.clear();
+    disk.Unreadable = problem;
+  }
+  if (source.Own && disk.Unreadable.empty()) disk.TargetBytes = disk.SourceBytes;
+  ATTText text = ATTText::Read(disk.SourceBytes, key.Part);
   const std::string target = source.Own ? source.Path : Joined(folder, key.FileName());
-  return BodyDataDocument(key, std::move(text), std::move(source), target);
+  return BodyDataDocument(key, std::move(text), std::move(source), target, std::move(disk));
 }
 
 void BodyDataEditor::Choose(const BodyDataChoice& choice) {
   choice_ = choice;
   choice_.Pose = std::clamp(choice_.Pose, 0, kATTPoses - 1);
   const BodyDataKey key = KeyOf(choice_);
-  if (open_.find(key) == open_.end()) open_.emplace(key, Open(key));
+  auto it = open_.find(key);
+  if (it == open_.end()) open_.emplace(key, Open(key));
+  // A file that could not be read is tried again each time it is chosen.
+  else if (it->second.Unreadable()) it->second = Open(key);
 }
 
 BodyDataDocument& BodyDataEditor::Current() {
@@ -381,34 +410,59 @@ std::vector<BodyDataCheck> BodyDataEditor::Checks() {
   const ATTText& text = document.Text();
   const ATTSource& source = document.Source();
 
+  if (document.Unreadable()) {
+    // Nothing was read: no points to check.
+    checks.push_back({Kind::Unreadable, -1, -1,
+                      "The file " + document.SourceName() + " " + document.Disk().Unreadable +
+                          ": it cannot be edited or saved here; choose another file"});
+    return checks;
+  }
   if (!source.From) {
     checks.push_back({Kind::Borrowed, -1, -1,
                       "No attachment file gives these points: every point is 0 until you place it; Save makes " +
-                          document.Key().FileName()});
+                          document.FileName()});
   } else if (!source.Own) {
     checks.push_back({Kind::Borrowed, -1, -1,
-                      "The points shown come from " + source.From->FileName() + ", which the game uses for this one; " +
-                          "Save makes " + document.Key().FileName()});
+                      "The points shown come from " + document.SourceName() + ", which the game uses for this one; " +
+                          "Save makes " + document.FileName()});
   }
   if (source.From) {
-    if (text.PoseLineCount() < kATTPoses) {
-      checks.push_back({Kind::MissingPoses, -1, -1,
-                        "The file has " + std::to_string(text.PoseLineCount()) + " of the 16 pose lines: poses " +
-                            std::to_string(text.PoseLineCount()) + "..15 are missing (Save writes them as shown)"});
+    const std::string& bytes = document.Disk().SourceBytes;
+    const int32_t part = document.Key().Part;
+    if (text.LineFeedsAlone()) {
+      checks.push_back({Kind::LineFeedsAlone, -1, -1,
+                        "The lines of " + document.SourceName() +
+                            " end in LF alone, without CR: the game reads the whole file as one line. It is shown "
+                            "read-only; File \u203a Convert to CR LF line ends\u2026 makes every line end CR LF"});
     }
-    const int32_t needed = 2 * static_cast<int32_t>(names.size());
-    for (int32_t pose = 0; pose < text.PoseLineCount(); ++pose) {
-      if (text.PoseComplete(pose)) continue;
-      checks.push_back({Kind::MissingPoints, pose, -1,
-                        PoseText(pose) + " has " + std::to_string(text.NumbersOnLine(pose)) + " numbers where its " +
-                            std::to_string(names.size()) + " points need " + std::to_string(needed) +
-                            " (Save writes them as shown)"});
-    }
-    std::string bytes, problem;
-    if (!ReadATTFile(source.Path, bytes, problem)) {
-      checks.push_back({Kind::Damaged, -1, -1, "The file " + problem});
-    } else if (std::optional<std::string> damage = ATTFileDamage(bytes, document.Key().Part)) {
+    // What the program's reader says of the file, as the main window names it.
+    const std::optional<std::string> loader = ATTBytesProblem(bytes, part);
+    if (loader) checks.push_back({Kind::Damaged, -1, -1, "The file " + *loader});
+    const std::optional<std::string> damage = ATTFileDamage(bytes, part);
+    if (damage && loader != "is damaged: " + *damage)
       checks.push_back({Kind::Damaged, -1, -1, "The file as read is damaged: " + *damage});
+    if (!text.LineFeedsAlone()) {
+      if (const std::optional<ATTText::ReadStop>& stop = text.GameStop()) {
+        const std::string why = stop->Error == ErrorCode::Overflow ? "a number beyond 16 bits" : "more numbers than a line may hold";
+        checks.push_back({Kind::Damaged, stop->Pose, -1,
+                          "The game's reading stops at \"" + stop->Piece + "\" on the line of " + PoseText(stop->Pose) +
+                              " (" + why + "): the game draws the rest of that pose and every pose after it with 0. "
+                              "The points shown are the numbers the lines hold; an edit of the pose writes its line anew"});
+      }
+      if (text.PoseLineCount() < kATTPoses) {
+        checks.push_back({Kind::MissingPoses, -1, -1,
+                          "The file has " + std::to_string(text.PoseLineCount()) + " of the 16 pose lines: poses " +
+                              std::to_string(text.PoseLineCount()) +
+                              "..15 are missing and the game draws them with 0 (an edit of one writes the missing lines)"});
+      }
+      const int32_t needed = 2 * static_cast<int32_t>(names.size());
+      for (int32_t pose = 0; pose < text.PoseLineCount(); ++pose) {
+        if (text.PoseComplete(pose)) continue;
+        checks.push_back({Kind::MissingPoints, pose, -1,
+                          PoseText(pose) + " has " + std::to_string(text.NumbersOnLine(pose)) + " numbers where its " +
+                              std::to_string(names.size()) + " points need " + std::to_string(needed) +
+                              ": the game reads 0 for the rest (an edit of the pose writes its line whole)"});
+      }
     }
   }
 
@@ -484,6 +538,7 @@ GlobalSettings BodyDataEditor::CreatureGlobals(const BodyDataChoice& choice) con
 AppState BodyDataEditor::PreviewState() const {
   AppState preview = state_;
   auto put = [&](const BodyDataDocument& document) {
+    if (document.Unreadable()) return;  // no points: the tables' stay
     const BodyDataKey& key = document.Key();
     if (key.Breed < 0 || key.Breed >= kBreedLetters || key.Digit < 0 || key.Digit >= kSpeciesDigits || key.Age < 0 ||
         key.Age >= kAgeDigits)
@@ -509,55 +564,146 @@ AppState BodyDataEditor::PreviewState() const {
   return preview;
 }
 
-bool BodyDataEditor::WriteDocument(BodyDataDocument& document, std::string& error) {
-  const std::string bytes = document.Bytes();
+std::string BodyDataEditor::PathOnDisk(const BodyDataKey& key, bool& there) const {
+  const std::string folder = BodyDataFolder();
+  const std::optional<FolderView> view = FolderView::Open(PathFromUtf8(folder));
+  there = HasFile(view ? &*view : nullptr, key);
+  return Joined(view ? Utf8FromPath(view->Path()) : folder, OnDiskName(view ? &*view : nullptr, key));
+}
+
+BodyDataEditor::SaveOutcome BodyDataEditor::WriteFile(const std::string& path, const std::string& bytes,
+                                                      const SaveConsent& consent, std::string& error) const {
+  namespace fs = std::filesystem;
+  const fs::path place = PathFromUtf8(path);
   std::error_code failure;
-  if (!WriteFileAtomically(PathFromUtf8(document.TargetPath()), bytes, failure)) {
-    error = "Could not write " + document.TargetPath() + ": " + failure.message();
-    return false;
+  // A link in the file's place stays a link: what it points to is written, when that is the game's.
+  const std::optional<fs::path> file = WrittenFile(place, failure);
+  if (!file) {
+    error = "Could not write " + path + ": " + failure.message();
+    return SaveOutcome::Failed;
   }
-  document.Saved(bytes, document.TargetPath());
-  return true;
+  if (*file != place && !PathLiesInside(*file, PathFromUtf8(state_.C3Dir)) &&
+      !PathLiesInside(*file, PathFromUtf8(BodyDataFolder()))) {
+    error = path + " is a link to " + Utf8FromPath(*file) + ", which lies outside the game folder " + state_.C3Dir +
+            ": nothing was written";
+    return SaveOutcome::Failed;
+  }
+  const fs::file_status status = fs::status(*file, failure);
+  const bool readOnly =
+      fs::is_regular_file(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none;
+  if (readOnly && !consent.ReadOnly) return SaveOutcome::ReadOnly;
+  // Agreed: made writable first (Windows refuses to replace a read-only file), as it was again
+  // when the write fails.
+  if (readOnly) fs::permissions(*file, fs::perms::owner_write, fs::perm_options::add, failure);
+  if (!WriteFileAtomically(*file, bytes, failure)) {
+    error = "Could not write " + path + ": " + failure.message();
+    std::error_code ignored;
+    if (readOnly) fs::permissions(*file, status.permissions(), fs::perm_options::replace, ignored);
+    return SaveOutcome::Failed;
+  }
+  return SaveOutcome::Saved;
 }
 
-BodyDataEditor::SaveOutcome BodyDataEditor::Save(bool createConfirmed, std::string& error) {
-  BodyDataDocument& document = Current();
-  if (document.Borrowed() && !createConfirmed) return SaveOutcome::NeedsConfirmation;
-  return WriteDocument(document, error) ? SaveOutcome::Saved : SaveOutcome::Failed;
+BodyDataEditor::SaveOutcome BodyDataEditor::Save(const SaveConsent& consent, std::string& error) {
+  return SaveFile(KeyOf(choice_), consent, error);
 }
 
-BodyDataEditor::SaveOutcome BodyDataEditor::SaveAs(const BodyDataChoice& target, bool overwrite, std::string& error) {
+BodyDataEditor::SaveOutcome BodyDataEditor::SaveFile(const BodyDataKey& key, const SaveConsent& consent,
+                                                     std::string& error) {
+  auto it = open_.find(key);
+  if (it == open_.end()) {
+    error = key.FileName() + " is not open";
+    return SaveOutcome::Failed;
+  }
+  BodyDataDocument& document = it->second;
+  if (!document.Editable()) {
+    error = NotEditable(document);
+    return SaveOutcome::Failed;
+  }
+  if (document.Borrowed() && !consent.Create) return SaveOutcome::NeedsConfirmation;
+  // What is on the disk now against what was read.
+  bool there = false;
+  const std::string path = PathOnDisk(key, there);
+  if (!consent.ChangedOnDisk) {
+    std::string now, problem;
+    const bool readNow = there && ReadATTFile(path, now, problem);
+    const bool same = there ? readNow && document.Disk().TargetBytes == now : !document.Disk().TargetBytes;
+    if (!same) return SaveOutcome::ChangedOnDisk;
+  }
+  const std::string bytes = document.Bytes();
+  const SaveOutcome outcome = WriteFile(path, bytes, consent, error);
+  if (outcome == SaveOutcome::Saved) document.Saved(bytes, path);
+  return outcome;
+}
+
+BodyDataEditor::SaveOutcome BodyDataEditor::SaveAs(const BodyDataChoice& target, const SaveConsent& consent,
+                                                   std::string& error) {
   BodyDataChoice into = target;
   into.CataloguePart = choice_.CataloguePart;
   const BodyDataKey from = KeyOf(choice_);
   const BodyDataKey key = KeyOf(into);
-  if (key == from) return Save(true, error);
-  const std::string folder = BodyDataFolder();
-  const std::optional<FolderView> view = FolderView::Open(PathFromUtf8(folder));
-  const bool exists = HasFile(view ? &*view : nullptr, key);
-  if (exists && !overwrite) return SaveOutcome::NeedsConfirmation;
-  const std::string path = Joined(folder, OnDiskName(view ? &*view : nullptr, key));
-  const std::string bytes = Current().Bytes();
-  std::error_code failure;
-  if (!WriteFileAtomically(PathFromUtf8(path), bytes, failure)) {
-    error = "Could not write " + path + ": " + failure.message();
+  if (key == from) return Save(consent, error);
+  if (!Current().Editable()) {
+    error = NotEditable(Current());
     return SaveOutcome::Failed;
   }
+  const auto open = open_.find(key);
+  if (open != open_.end() && open->second.Modified() && !consent.DropTargetEdits) return SaveOutcome::TargetEdited;
+  bool exists = false;
+  const std::string path = PathOnDisk(key, exists);
+  if (exists && !consent.Overwrite) return SaveOutcome::NeedsConfirmation;
+  const std::string bytes = Current().Bytes();
+  const SaveOutcome outcome = WriteFile(path, bytes, consent, error);
+  if (outcome != SaveOutcome::Saved) return outcome;
   // The new file is the one open now, read back from what was written; the edits went with it.
   open_.erase(from);
   open_.erase(key);
   ATTText text = ATTText::Read(bytes, key.Part);
-  open_.emplace(key, BodyDataDocument(key, std::move(text), ATTSource{key, path, true}, path));
+  open_.emplace(key, BodyDataDocument(key, std::move(text), ATTSource{key, path, true}, path, BodyDataDisk{bytes, bytes, {}}));
   choice_ = into;
   return SaveOutcome::Saved;
 }
 
-bool BodyDataEditor::Revert() {
+BodyDataEditor::SaveOutcome BodyDataEditor::ConvertLineEnds(const SaveConsent& consent, std::string& error) {
   BodyDataDocument& document = Current();
-  const BodyDataDocument fresh = Open(document.Key());
-  const PosePoints before = document.Points();
-  document.RevertTo(fresh.Text(), fresh.Source());
-  return before != document.Points();
+  if (document.Unreadable() || !document.LineFeedsAlone() || !document.Source().From) {
+    error = document.SourceName() + " has no line ends to convert: nothing was written";
+    return SaveOutcome::Failed;
+  }
+  const std::string path = document.Source().Path;
+  if (!consent.ChangedOnDisk) {
+    std::string now, problem;
+    if (!ReadATTFile(path, now, problem) || now != document.Disk().SourceBytes) return SaveOutcome::ChangedOnDisk;
+  }
+  const SaveOutcome outcome = WriteFile(path, ATTText::WithCrLfLineEnds(document.Disk().SourceBytes), consent, error);
+  if (outcome == SaveOutcome::Saved) document.ReadAgain(Open(document.Key()));
+  return outcome;
+}
+
+bool BodyDataEditor::Revert() { return Revert(KeyOf(choice_)); }
+
+bool BodyDataEditor::Revert(const BodyDataKey& key) {
+  auto it = open_.find(key);
+  if (it == open_.end()) return false;
+  const PosePoints before = it->second.Points();
+  it->second.ReadAgain(Open(key));
+  return before != it->second.Points();
+}
+
+std::string BodyDataEditor::FileNameOnDisk(const BodyDataKey& key) const {
+  bool there = false;
+  return Utf8FromPath(PathFromUtf8(PathOnDisk(key, there)).filename());
+}
+
+void BodyDataEditor::ReadOpenFilesAgain() {
+  for (auto& [key, document] : open_) {
+    const BodyDataDocument fresh = Open(key);
+    if (!document.Modified()) {
+      document.ReadAgain(fresh);
+    } else {
+      document.MarkChangedOnDisk(document.ChangedOnDisk() || fresh.Disk().TargetBytes != document.Disk().TargetBytes);
+    }
+  }
 }
 
 std::vector<BodyDataKey> BodyDataEditor::Unsaved() const {
@@ -568,11 +714,9 @@ std::vector<BodyDataKey> BodyDataEditor::Unsaved() const {
   return keys;
 }
 
-bool BodyDataEditor::SaveAllUnsaved(std::string& error) {
-  for (auto& [key, document] : open_) {
-    if (document.Modified() && !WriteDocument(document, error)) return false;
-  }
-  return true;
+const BodyDataDocument* BodyDataEditor::Find(const BodyDataKey& key) const {
+  auto it = open_.find(key);
+  return it == open_.end() ? nullptr : &it->second;
 }
 
 void BodyDataEditor::CloseAll() { open_.clear(); }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <compare>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -95,23 +96,49 @@ PosePoints MirrorPoses(const PosePoints& points, MirrorWay way, const PoseFrames
 // Clamps a coordinate into the 16-bit range the files hold.
 int32_t ClampCoordinate(int64_t value);
 
+// What was on the disk when a document was read.
+struct BodyDataDisk {
+  // The bytes the points were read from (the file itself, or the one the game borrows from).
+  std::string SourceBytes;
+  // The bytes of the file Save writes, as read; nothing when it was not there.
+  std::optional<std::string> TargetBytes;
+  // Why the file the points come from could not be read, in the words after its path ("could not
+  // be read (NewLoadATT: Error 7:Out of memory): ..."); empty when it was read.
+  std::string Unreadable;
+};
+
 // One open attachment file with its history: every change is one step that Undo takes back.
 class BodyDataDocument {
  public:
-  BodyDataDocument(BodyDataKey key, ATTText text, ATTSource source, std::string targetPath);
+  BodyDataDocument(BodyDataKey key, ATTText text, ATTSource source, std::string targetPath, BodyDataDisk disk = {});
 
   const BodyDataKey& Key() const { return key_; }
   const ATTText& Text() const { return text_; }
   const ATTSource& Source() const { return source_; }
-  // The file Save writes (in the game folder's Body Data).
+  const BodyDataDisk& Disk() const { return disk_; }
+  // The file Save writes (in the game folder's Body Data), as it is named on the disk when it is there.
   const std::string& TargetPath() const { return targetPath_; }
+  // Its name ("b04a.att" when the disk spells it so; "B04A.att" for a file not made yet).
+  std::string FileName() const;
+  // The name of the file the points come from, as on the disk; the game's name when there is none.
+  std::string SourceName() const;
   // The points came from another file or from none: Save makes the file.
   bool Borrowed() const { return !source_.Own; }
+  // The file the points come from could not be read: nothing is shown, edited or saved.
+  bool Unreadable() const { return !disk_.Unreadable.empty(); }
+  // Its lines end in LF alone: the game reads it as one line. Shown, never edited or saved, until
+  // its line ends are converted.
+  bool LineFeedsAlone() const { return text_.LineFeedsAlone(); }
+  // The points may be changed (and saved).
+  bool Editable() const { return !Unreadable() && !LineFeedsAlone(); }
   const PosePoints& Points() const { return points_; }
   // The points differ from what the file holds (or the file is not there yet and points changed).
   bool Modified() const { return version_ != savedVersion_; }
+  // The file was found changed on the disk while this document had unsaved edits.
+  bool ChangedOnDisk() const { return changedOnDisk_; }
+  void MarkChangedOnDisk(bool changed) { changedOnDisk_ = changed; }
 
-  // Each a step of its own; false (and no step) when nothing changes.
+  // Each a step of its own; false (and no step) when nothing changes or the document is not Editable.
   bool SetPoint(int32_t pose, int32_t point, ATTPoint value);
   bool SetPoints(const PosePoints& points);
   // A drag: the points move with the mouse, and the whole drag is one step.
@@ -128,8 +155,9 @@ class BodyDataDocument {
   std::string Bytes() const { return text_.Write(points_); }
   // After the file was written: it holds `bytes` now, at `path`; the history stays.
   void Saved(const std::string& bytes, const std::string& path);
-  // Back to what the file holds on the disk (the history stays, so Undo brings the edits back).
-  bool RevertTo(const ATTText& text, const ATTSource& source);
+  // What `fresh` (the same file read from the disk again) holds, in place of what this one read:
+  // its points are a step (Undo brings the ones before back), and nothing is unsaved then.
+  void ReadAgain(const BodyDataDocument& fresh);
 
  private:
   struct Step {
@@ -142,6 +170,7 @@ class BodyDataDocument {
   ATTText text_;
   ATTSource source_;
   std::string targetPath_;
+  BodyDataDisk disk_;
   PosePoints points_;
   int64_t version_ = 0;
   int64_t savedVersion_ = 0;
@@ -149,6 +178,7 @@ class BodyDataDocument {
   std::vector<Step> undo_, redo_;
   bool inGesture_ = false;
   bool gestureMoved_ = false;
+  bool changedOnDisk_ = false;
 };
 
 // What the window chooses: breed letter, species (0..3), sex, life stage, catalogue part, pose.
@@ -165,7 +195,11 @@ struct BodyDataChoice {
 
 // One finding of the checks, for the window's list.
 struct BodyDataCheck {
-  enum class Kind { PointOutside, MissingPoses, MissingPoints, Damaged, ChildOffParent, NoHeadFile, Borrowed };
+  enum class Kind {
+    PointOutside, MissingPoses, MissingPoints, Damaged, ChildOffParent, NoHeadFile, Borrowed,
+    Unreadable,     // the file could not be read: it cannot be edited
+    LineFeedsAlone  // its lines end in LF alone: read-only until converted
+  };
   Kind What;
   int32_t Pose = -1;   // the pose it is about, -1 for the whole file
   int32_t Point = -1;  // the point, -1 for none
@@ -220,27 +254,66 @@ class BodyDataEditor {
   // creature: a file's points go into the attachment set its breed, digit and stage use.
   AppState PreviewState() const;
 
-  // Saving the current file. Borrowed points make a new file: `createConfirmed` says the user
-  // agreed; without it the result is NeedsConfirmation and nothing is written.
-  enum class SaveOutcome { Saved, NeedsConfirmation, Failed };
-  SaveOutcome Save(bool createConfirmed, std::string& error);
+  // The answers a save may need before it writes; each lets it go past one question.
+  struct SaveConsent {
+    bool Create = false;          // the points were borrowed: make the chosen file
+    bool Overwrite = false;       // Save as: replace the file that is there
+    bool DropTargetEdits = false; // Save as: the file written is open here with unsaved edits
+    bool ChangedOnDisk = false;   // the file changed on the disk since it was read: write over it
+    bool ReadOnly = false;        // the file is read-only: replace it all the same (it becomes writable)
+  };
+  enum class SaveOutcome {
+    Saved,
+    NeedsConfirmation,  // Create (Save) or Overwrite (Save as) is asked for
+    TargetEdited,       // DropTargetEdits is asked for
+    ChangedOnDisk,      // ChangedOnDisk is asked for (or the file is read again)
+    ReadOnly,           // ReadOnly is asked for
+    Failed,             // nothing was written; `error` says why
+  };
+  // Saves the current file, as far as `consent` lets it: the file's bytes on the disk are compared
+  // with those read first; a symbolic link in the file's place is written through when what it
+  // points to lies in the game folder, else refused; a read-only file is only replaced with consent.
+  SaveOutcome Save(const SaveConsent& consent, std::string& error);
+  // The same for any open file.
+  SaveOutcome SaveFile(const BodyDataKey& key, const SaveConsent& consent, std::string& error);
   // Saves the current points as another breed slot or stage of the same part: that file is then
-  // the one open (with a history of its own). An existing file is replaced only when `overwrite`.
-  SaveOutcome SaveAs(const BodyDataChoice& target, bool overwrite, std::string& error);
-  // Throws away the current file's edits (a step: Undo brings them back). False when nothing changed.
+  // the one open (with a history of its own). An existing file is replaced only with Overwrite, one
+  // open here with unsaved edits only with DropTargetEdits.
+  SaveOutcome SaveAs(const BodyDataChoice& target, const SaveConsent& consent, std::string& error);
+  // Writes the file the current points come from with every line end a CR LF pair
+  // (ATTText::WithCrLfLineEnds), when its lines end in LF alone; then reads it again. Its bytes on
+  // the disk are compared with those read first, as Save does (ChangedOnDisk); links and read-only
+  // files as Save treats them.
+  SaveOutcome ConvertLineEnds(const SaveConsent& consent, std::string& error);
+  // Throws away the current file's edits (a step: Undo brings them back), reading it again from the
+  // disk. False when the points stayed as they were.
   bool Revert();
+  bool Revert(const BodyDataKey& key);
+  // Every open file read again from the disk: one without unsaved edits takes what the disk holds
+  // now (ReadAgain); one with unsaved edits is marked ChangedOnDisk when the file it writes changed.
+  void ReadOpenFilesAgain();
   // Every open file with unsaved changes.
   std::vector<BodyDataKey> Unsaved() const;
-  bool SaveAllUnsaved(std::string& error);
+  // An open file, or nothing.
+  const BodyDataDocument* Find(const BodyDataKey& key) const;
   // Forgets every open file (the window was closed and the changes thrown away).
   void CloseAll();
+
+  // The name of a file of the Body Data folder as the disk spells it ("b04a.att"), the game's name
+  // ("B04A.att") when it is not there.
+  std::string FileNameOnDisk(const BodyDataKey& key) const;
 
   // The folder the files are written to, as the game spells it.
   std::string BodyDataFolder() const;
 
  private:
   BodyDataDocument Open(const BodyDataKey& key) const;
-  bool WriteDocument(BodyDataDocument& document, std::string& error);
+  // The path of a file of the Body Data folder as the disk names it now (the game's name when it
+  // is not there), and whether it is there.
+  std::string PathOnDisk(const BodyDataKey& key, bool& there) const;
+  // Writes `bytes` to `path` (behind a link in its place when that points into the game folder).
+  SaveOutcome WriteFile(const std::string& path, const std::string& bytes, const SaveConsent& consent,
+                        std::string& error) const;
 
   AppState state_;
   BodyDataChoice choice_;

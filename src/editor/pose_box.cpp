@@ -11,7 +11,8 @@ bool PoseBox::Typed(const std::string& text, int facing, PartSettingsTableType& 
 
 std::vector<PoseListLine> PoseListLines(const PoseGenes& genes) {
   std::vector<PoseListLine> lines;
-  for (const auto& [number, poseString] : genes.Poses) lines.push_back({number, PoseStringText(poseString), poseString});
+  for (const auto& [number, poseString] : genes.Poses)
+    lines.push_back({number, PoseStringText(poseString), poseString, PoseStringProblem(poseString).value_or(std::string())});
   return lines;
 }
 

@@ -35,6 +35,9 @@ struct PoseListLine {
   int Number = 0;
   std::string Text;  // the pose string as it shows
   std::string PoseString;  // its bytes
+  // Why the pose string cannot pose the creature (PoseStringProblem), empty when it can: such a
+  // line is listed with the reason and cannot be picked.
+  std::string Problem;
   bool operator==(const PoseListLine&) const = default;
 };
 

@@ -173,6 +173,12 @@ std::optional<ReadFault> ReadFileBytes(const platform::Folder* folder, const std
   return std::nullopt;
 }
 
+// The words after a file's path for a file the loader could not read: "could not be read
+// (NewLoadATT: Error N:description)" and what follows it.
+std::string CouldNotRead(ErrorCode code, std::string_view why = {}) {
+  return "could not be read (" + ErrorMessage("NewLoadATT", code, false) + ")" + std::string(why);
+}
+
 // The breed letter index and the species-gender digit of a breed-list entry: the first character
 // of its tag minus "A", and the numeric value of its last character.
 struct BreedKey {
@@ -202,9 +208,8 @@ bool LoadATTFile(const std::string& path, const platform::Folder* folder, const 
     return false;
   }
   auto fail = [&](ErrorCode code, std::string_view why = {}) {
-    const std::string message = ErrorMessage("NewLoadATT", code, false);
-    log.dLog(4, message);
-    problem = "could not be read (" + message + ")" + std::string(why);
+    log.dLog(4, ErrorMessage("NewLoadATT", code, false));
+    problem = CouldNotRead(code, why);
     return false;
   };
 
@@ -318,6 +323,35 @@ std::optional<ErrorCode> ParseATTText(std::string_view bytes, ATTTable& atts, in
     }
     ++line;
   }
+  return std::nullopt;
+}
+
+ATTLineRead ReadATTLine(std::string_view text) {
+  ATTLineRead read;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t stop = text.find(' ', start);
+    if (stop == std::string_view::npos) stop = text.size();
+    const std::string_view piece = text.substr(start, stop - start);
+    start = stop + 1;
+    if (piece.empty()) continue;
+    // As ParseATTText: the value first, then its place in the row.
+    std::optional<int16_t> value = PieceValue(piece);
+    if (!value || read.Numbers.size() > static_cast<size_t>(ATTTable::kPositionBound)) {
+      read.Fault = value ? ErrorCode::SubscriptOutOfRange : ErrorCode::Overflow;
+      read.FaultPiece = Shown(piece);
+      break;
+    }
+    read.Numbers.push_back(*value);
+  }
+  return read;
+}
+
+std::optional<std::string> ATTBytesProblem(std::string_view bytes, int32_t part) {
+  ATTTable scratch;
+  if (!scratch.Redim(0)) return CouldNotRead(ErrorCode::OutOfMemory);
+  if (std::optional<ErrorCode> fault = ParseATTText(bytes, scratch, 0, part)) return CouldNotRead(*fault);
+  if (std::optional<std::string> damage = ATTFileDamage(bytes, part)) return "is damaged: " + *damage;
   return std::nullopt;
 }
 
@@ -488,11 +522,10 @@ bool ReadATTFile(const std::string& path, std::string& bytes, std::string& probl
   FileBytes read;
   if (std::optional<ReadFault> fault = ReadFileBytes(nullptr, Utf8FromPath(*real), read, error)) {
     if (*fault == ReadFault::TooLarge) {
-      problem = "could not be read (" + ErrorMessage("NewLoadATT", ErrorCode::OutOfMemory, false) +
-                "): it is larger than " + std::to_string(kMaxATTFileBytes) +
-                " bytes, the most an attachment file may hold";
+      problem = CouldNotRead(ErrorCode::OutOfMemory, ": it is larger than " + std::to_string(kMaxATTFileBytes) +
+                                                         " bytes, the most an attachment file may hold");
     } else {
-      problem = "could not be read (" + ErrorMessage("NewLoadATT", ErrorFromSystem(error), false) + ")";
+      problem = CouldNotRead(ErrorFromSystem(error));
     }
     return false;
   }
@@ -506,11 +539,11 @@ std::optional<ATTFileFailure> PutATTFileInSet(const std::string& path, int32_t p
   for (int32_t line = 0; line <= ATTTable::kLineBound; ++line) {
     for (int32_t position = 0; position <= ATTTable::kPositionBound; ++position) {
       if (!atts.Set(set, part, line, position, 0))
-        return ATTFileFailure{path, "could not be read (" + ErrorMessage("NewLoadATT", ErrorCode::SubscriptOutOfRange, false) + ")"};
+        return ATTFileFailure{path, CouldNotRead(ErrorCode::SubscriptOutOfRange)};
     }
   }
   if (std::optional<ErrorCode> fault = ParseATTText(bytes, atts, set, part))
-    return ATTFileFailure{path, "could not be read (" + ErrorMessage("NewLoadATT", *fault, false) + ")"};
+    return ATTFileFailure{path, CouldNotRead(*fault)};
   if (std::optional<std::string> damage = ATTFileDamage(bytes, part)) return ATTFileFailure{path, "is damaged: " + *damage};
   return std::nullopt;
 }

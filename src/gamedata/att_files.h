@@ -26,6 +26,17 @@ namespace kav {
 // number outside the 16-bit range. What was stored before the error stays.
 std::optional<ErrorCode> ParseATTText(std::string_view bytes, ATTTable& atts, int32_t set, int32_t part);
 
+// One line of an attachment file (its text without the line end) read on its own as ParseATTText
+// reads a line into a row of the table: the numbers of its pieces in order, and when the reading
+// stops inside the line, the error (a number outside the 16-bit range, or more numbers than the
+// row holds) and the piece it stopped at. Numbers holds what was read before that piece.
+struct ATTLineRead {
+  std::vector<int16_t> Numbers;
+  std::optional<ErrorCode> Fault;
+  std::string FaultPiece;
+};
+ATTLineRead ReadATTLine(std::string_view text);
+
 // The number of ordinary files in `folder` (found without regard to case) named like the pattern
 // part letter + digit + "?" + breed letter + ".att" (part 0 gives "A"), compared without regard
 // to case.
@@ -60,6 +71,12 @@ int32_t ATTPointCount(int32_t part);
 // Nothing for a sound file. The reason names the line (from 1) and shows a piece in printable
 // ASCII, so that it can go into a log line as it is.
 std::optional<std::string> ATTFileDamage(std::string_view bytes, int32_t part);
+
+// What the loader says of the bytes of part `part`'s file when it read them whole, in the words
+// after the file's path (as ATTFileFailure::Problem): "could not be read (NewLoadATT: Error
+// 6:Overflow)" when its reading stops at a fault, else "is damaged: " + ATTFileDamage. Nothing for
+// a sound file.
+std::optional<std::string> ATTBytesProblem(std::string_view bytes, int32_t part);
 
 // An attachment file that was there but could not be read to its end (unreadable, larger than the
 // limit, a number or line beyond the table) or was read but is damaged (ATTFileDamage): its path as

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/att_table.h"
 #include "gamedata/att_files.h"
 
 namespace kav {
@@ -59,26 +58,15 @@ ATTText ATTText::Read(std::string_view bytes, int32_t part) {
     file.lines_.push_back(std::move(line));
   }
 
-  // The numbers as the game's reader takes them, line by line; where it stops (a number beyond 16
-  // bits, more numbers than the table holds) the lines after it give nothing.
-  ATTTable scratch;
-  scratch.Redim(0);
-  const int32_t tablePart = std::clamp(part, 0, ATTTable::kPartBound);
+  // Every pose line read on its own, as the game reads a line; the game's reading of the file ends
+  // at the first line whose reading stops.
   for (int32_t pose = 0; pose < file.poseLines_; ++pose) {
     const std::string& text = file.lines_[static_cast<size_t>(pose)].text;
+    if (text.find('\n') != std::string::npos) file.lineFeedsAlone_ = true;
     file.pieces_[pose] = CountPieces(text);
-    for (int32_t k = 0; k <= ATTTable::kPositionBound; ++k) scratch.Set(0, tablePart, 0, k, 0);
-    const std::optional<ErrorCode> fault = ParseATTText(text, scratch, 0, tablePart);
-    const int32_t read = std::min(file.pieces_[pose], ATTTable::kPositionBound + 1);
-    for (int32_t k = 0; k < read; ++k) file.numbers_[pose].push_back(scratch.Get(0, tablePart, 0, k).value_or(0));
-    if (fault) {
-      // The game's read ends inside this line: what follows the fault counts 0, and this line and
-      // the ones below are not complete (writing them puts in the points shown).
-      const size_t kept = std::min(file.numbers_[pose].size(), static_cast<size_t>(2 * ATTPointCount(part)));
-      file.numbers_[pose].resize(kept);
-      file.pieces_[pose] = 0;
-      break;
-    }
+    ATTLineRead read = ReadATTLine(text);
+    file.numbers_[pose] = std::move(read.Numbers);
+    if (read.Fault && !file.stop_) file.stop_ = ReadStop{pose, *read.Fault, std::move(read.FaultPiece)};
   }
   return file;
 }
@@ -104,6 +92,16 @@ PosePoints ATTText::Points() const {
   return points;
 }
 
+PosePoints ATTText::GamePoints() const {
+  PosePoints points = Points();
+  if (stop_) {
+    for (int32_t pose = stop_->Pose + 1; pose < kATTPoses; ++pose) {
+      for (ATTPoint& point : points[pose]) point = {};
+    }
+  }
+  return points;
+}
+
 std::string ATTText::FormatLine(const std::vector<ATTPoint>& points, const std::vector<int16_t>& extra) {
   std::string text;
   for (const ATTPoint& point : points) {
@@ -122,30 +120,56 @@ std::string ATTText::FormatLine(const std::vector<ATTPoint>& points, const std::
 std::string ATTText::Write(const PosePoints& points) const {
   const PosePoints read = Points();
   const size_t count = static_cast<size_t>(ATTPointCount(part_));
-  std::string bytes;
-  auto endLine = [&](const std::string& end) { bytes += end.empty() ? std::string("\r\n") : end; };
-  for (int32_t pose = 0; pose < kATTPoses; ++pose) {
-    const bool last = pose == kATTPoses - 1 && lines_.size() <= static_cast<size_t>(poseLines_);
-    if (PoseComplete(pose) && points[pose] == read[pose]) {
-      const Line& line = lines_[static_cast<size_t>(pose)];
-      bytes += line.text;
-      if (last) bytes += line.end;  // the file's very last line keeps even a missing end
-      else endLine(line.end);
+  auto shown = [&](int32_t pose) {
+    std::vector<ATTPoint> fitted = points[pose];
+    fitted.resize(count);
+    return fitted;
+  };
+  std::vector<Line> written;
+  written.reserve(lines_.size() + kATTPoses);
+  for (int32_t pose = 0; pose < poseLines_; ++pose) {
+    if (shown(pose) == read[pose]) {
+      written.push_back(lines_[static_cast<size_t>(pose)]);
       continue;
     }
-    std::vector<ATTPoint> shown = points[pose];
-    shown.resize(count);
+    // Only this line changes: its points, then the further numbers it held.
     std::vector<int16_t> extra;
-    if (pose < poseLines_ && numbers_[pose].size() > 2 * count)
+    if (numbers_[pose].size() > 2 * count)
       extra.assign(numbers_[pose].begin() + static_cast<std::ptrdiff_t>(2 * count), numbers_[pose].end());
-    bytes += FormatLine(shown, extra);
-    bytes += "\r\n";
+    written.push_back({FormatLine(shown(pose), extra), "\r\n"});
   }
-  for (size_t i = static_cast<size_t>(poseLines_); i < lines_.size(); ++i) {
-    bytes += lines_[i].text;
-    bytes += lines_[i].end;
+  // The missing pose lines, when a pose of theirs has points now.
+  bool missingChanged = false;
+  for (int32_t pose = poseLines_; pose < kATTPoses; ++pose) missingChanged = missingChanged || shown(pose) != read[pose];
+  if (missingChanged) {
+    for (int32_t pose = poseLines_; pose < kATTPoses; ++pose) written.push_back({FormatLine(shown(pose)), "\r\n"});
+  }
+  for (size_t i = static_cast<size_t>(poseLines_); i < lines_.size(); ++i) written.push_back(lines_[i]);
+
+  std::string bytes;
+  for (size_t i = 0; i < written.size(); ++i) {
+    bytes += written[i].text;
+    // Only the file's last line may go without an end.
+    bytes += written[i].end.empty() && i + 1 < written.size() ? std::string("\r\n") : written[i].end;
   }
   return bytes;
+}
+
+std::string ATTText::WithCrLfLineEnds(std::string_view bytes) {
+  std::string converted;
+  converted.reserve(bytes.size() + bytes.size() / 8);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c == '\r') {
+      converted += "\r\n";
+      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    } else if (c == '\n') {
+      converted += "\r\n";
+    } else {
+      converted += c;
+    }
+  }
+  return converted;
 }
 
 }  // namespace kav

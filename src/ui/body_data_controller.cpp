@@ -1,5 +1,7 @@
 #include "ui/body_data_controller.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,11 +17,13 @@
 #include <QStatusBar>
 #include <QTreeWidget>
 
+#include "gamedata/att_files.h"
 #include "output/extent_target.h"
 #include "render/sprite_decoder.h"
 #include "ui/attachment_point_view.h"
 #include "ui/creature_preview.h"
 #include "ui/frm_body_data.h"
+#include "ui/qt_text.h"
 #include "ui_frm_body_data.h"
 
 namespace kav {
@@ -69,10 +73,11 @@ QStringList AgeTexts() {
   return texts;
 }
 
-QString KeyList(const std::vector<BodyDataKey>& keys) {
-  QStringList names;
-  for (const BodyDataKey& key : keys) names << QString::fromStdString(key.FileName());
-  return names.join(", ");
+// "The attachment file ... could not be read (...)": the words the main window's failure list uses.
+QString FailureSentence(const std::string& path, const std::string& problem) {
+  QString text = Text(ATTFileFailureText({path, problem}));
+  if (!text.isEmpty()) text[0] = text[0].toUpper();
+  return text;
 }
 
 }  // namespace
@@ -84,6 +89,9 @@ BodyDataController::BodyDataController(AppState& state, std::function<void()> re
       parent_(parent) {
   Ask = [this](const QString& text, QMessageBox::StandardButtons buttons) {
     QMessageBox box(QMessageBox::Question, "Body data editor", text, buttons, window_.get());
+    // The question about a file changed on the disk: Reload, Overwrite or Cancel.
+    if (QAbstractButton* reload = box.button(QMessageBox::Reset)) reload->setText("&Reload");
+    if (QAbstractButton* overwrite = box.button(QMessageBox::Apply)) overwrite->setText("&Overwrite");
     RunModal(box);
     return static_cast<QMessageBox::StandardButton>(box.result());
   };
@@ -181,6 +189,9 @@ void BodyDataController::Create() {
   connect(ui->actSave, &QAction::triggered, this, [this] { Save(); });
   connect(ui->actSaveAs, &QAction::triggered, this, [this] { SaveAs(); });
   connect(ui->actRevert, &QAction::triggered, this, [this] { Revert(); });
+  connect(ui->actConvertLineEnds, &QAction::triggered, this, [this] { ConvertLineEnds(); });
+  connect(ui->cmdConvertLineEnds, &QPushButton::clicked, ui->actConvertLineEnds, &QAction::trigger);
+  connect(ui->cmdOpenAnother, &QPushButton::clicked, this, [this] { OpenAnother(); });
   connect(ui->actClose, &QAction::triggered, this, [this] { window_->close(); });
 
   FillChoices();
@@ -204,6 +215,13 @@ void BodyDataController::Reloaded() {
   FillChoices();
   ShowChoice(choice);
   Choose();
+}
+
+void BodyDataController::GameFilesChanged() {
+  if (!editor_) return;
+  editor_->Reload(state_);
+  editor_->ReadOpenFilesAgain();
+  Reloaded();
 }
 
 void BodyDataController::Unload() {
@@ -288,6 +306,7 @@ void BodyDataController::Choose() {
 }
 
 void BodyDataController::ShowAll() {
+  ShowNotice();
   ShowSprite();
   ShowPoints();
   ShowCreature();
@@ -323,13 +342,23 @@ void BodyDataController::ShowSprite() {
   ui->picSprite->SetImage(SpriteImage(editor_->Choice().CataloguePart, editor_->Choice().Pose));
   const BodyDataDocument& document = editor_->Current();
   QString file = QString::fromStdString(document.TargetPath());
-  if (!document.Source().From) file += "\n(not there: every point is 0)";
-  else if (!document.Source().Own) file += "\n(not there: the points come from " + QString::fromStdString(document.Source().From->FileName()) + ")";
+  if (document.Unreadable()) file += "\n(could not be read)";
+  else if (!document.Source().From) file += "\n(not there: every point is 0)";
+  else if (!document.Source().Own) file += "\n(not there: the points come from " + Text(document.SourceName()) + ")";
+  if (document.LineFeedsAlone()) file += "\n(read-only: its lines end in LF alone)";
   ui->lblFile->setText(file);
 }
 
 void BodyDataController::ShowPoints() {
   Ui::frmBodyData* ui = window_->ui();
+  if (editor_->Current().Unreadable()) {
+    // Nothing was read: no points to show (they are not 0).
+    updating_ = true;
+    ui->picSprite->SetHandles({});
+    ui->lvPoints->clear();
+    updating_ = false;
+    return;
+  }
   const std::vector<PointInfo> infos = editor_->CurrentPoints();
   const int32_t pose = editor_->Choice().Pose;
   const std::vector<ATTPoint>& points = editor_->Current().Points()[pose];
@@ -406,8 +435,9 @@ void BodyDataController::ShowChecks() {
   list->clear();
   for (const BodyDataCheck& check : editor_->Checks()) {
     auto* item = new QListWidgetItem(QString::fromStdString(check.Text), list);
-    const bool marked = check.What == BodyDataCheck::Kind::PointOutside || check.What == BodyDataCheck::Kind::ChildOffParent ||
-                        check.What == BodyDataCheck::Kind::Damaged;
+    using Kind = BodyDataCheck::Kind;
+    const bool marked = check.What == Kind::PointOutside || check.What == Kind::ChildOffParent ||
+                        check.What == Kind::Damaged || check.What == Kind::Unreadable || check.What == Kind::LineFeedsAlone;
     if (marked) item->setForeground(QColor(200, 0, 0));
   }
   if (list->count() == 0) new QListWidgetItem("No problems found", list);
@@ -416,10 +446,46 @@ void BodyDataController::ShowChecks() {
 void BodyDataController::ShowState() {
   Ui::frmBodyData* ui = window_->ui();
   const BodyDataDocument& document = editor_->Current();
-  ui->actUndo->setEnabled(document.CanUndo());
-  ui->actRedo->setEnabled(document.CanRedo());
-  window_->setWindowTitle(QString::fromStdString(document.Key().FileName()) + (document.Modified() ? "*" : "") +
-                          " \u2013 Body data editor");
+  const bool editable = document.Editable();
+  ui->actUndo->setEnabled(editable && document.CanUndo());
+  ui->actRedo->setEnabled(editable && document.CanRedo());
+  ui->actSave->setEnabled(editable);
+  ui->actSaveAs->setEnabled(editable);
+  ui->actRevert->setEnabled(!document.Unreadable());
+  ui->actConvertLineEnds->setEnabled(!document.Unreadable() && document.LineFeedsAlone());
+  for (QWidget* control : std::initializer_list<QWidget*>{ui->spnX, ui->spnY, ui->fraHelpers, ui->cmdCopyReference})
+    control->setEnabled(editable);
+  QString title = Text(document.FileName()) + (document.Modified() ? "*" : "");
+  if (document.Unreadable()) title += " (could not be read)";
+  else if (document.LineFeedsAlone()) title += " (read-only)";
+  if (document.ChangedOnDisk()) title += " (changed on disk)";
+  window_->setWindowTitle(title + " \u2013 Body data editor");
+}
+
+void BodyDataController::ShowNotice() {
+  Ui::frmBodyData* ui = window_->ui();
+  const BodyDataDocument& document = editor_->Current();
+  QString text;
+  bool convert = false, another = false;
+  if (document.Unreadable()) {
+    text = FailureSentence(document.Source().Path, document.Disk().Unreadable) +
+           ". It cannot be edited or saved here: open another file.";
+    another = true;
+  } else if (document.LineFeedsAlone()) {
+    text = "The lines of " + Text(document.SourceName()) +
+           " end in LF alone, without CR: the game reads the whole file as one line.";
+    if (std::optional<std::string> problem = ATTBytesProblem(document.Disk().SourceBytes, document.Key().Part))
+      text += " " + FailureSentence(document.SourceName(), *problem) + ".";
+    text += " It is shown read-only until its line ends are converted.";
+    convert = true;
+  } else if (document.ChangedOnDisk()) {
+    text = Text(document.FileName()) +
+           " changed on the disk since it was read, while it has unsaved edits here: Save asks before it writes.";
+  }
+  ui->lblNotice->setText(text);
+  ui->cmdConvertLineEnds->setVisible(convert);
+  ui->cmdOpenAnother->setVisible(another);
+  ui->fraNotice->setVisible(!text.isEmpty());
 }
 
 void BodyDataController::Changed(bool checks) {
@@ -448,55 +514,152 @@ void BodyDataController::TypedCoordinate() {
   if (editor_->Current().SetPoint(editor_->Choice().Pose, selected_, {ui->spnX->value(), ui->spnY->value()})) Changed();
 }
 
-bool BodyDataController::Save() {
-  std::string error;
-  BodyDataEditor::SaveOutcome outcome = editor_->Save(false, error);
-  if (outcome == BodyDataEditor::SaveOutcome::NeedsConfirmation) {
-    const BodyDataDocument& document = editor_->Current();
-    const QString from = document.Source().From ? "come from " + QString::fromStdString(document.Source().From->FileName())
-                                                : QString("are not in any file");
-    const QString text = "The points shown " + from + ". Save makes the file " +
-                         QString::fromStdString(document.TargetPath()) + " for this breed, sex and life stage. Make it?";
-    if (Ask(text, QMessageBox::Save | QMessageBox::Cancel) != QMessageBox::Save) return false;
-    outcome = editor_->Save(true, error);
-  }
-  if (outcome != BodyDataEditor::SaveOutcome::Saved) {
-    ShowMessage(QString::fromStdString(error));
+bool BodyDataController::AskToGoOn(BodyDataEditor::SaveOutcome outcome, const QString& name, const BodyDataKey& key,
+                                   BodyDataEditor::SaveConsent& consent) {
+  using Outcome = BodyDataEditor::SaveOutcome;
+  if (outcome == Outcome::ChangedOnDisk) {
+    const QMessageBox::StandardButton answer =
+        Ask(name + " changed on the disk since it was read here. Reload it (the edits here are dropped; "
+                   "Edit \u203a Undo brings them back), overwrite it with the points shown, or cancel?",
+            QMessageBox::Reset | QMessageBox::Apply | QMessageBox::Cancel);
+    if (answer == QMessageBox::Apply) {
+      consent.ChangedOnDisk = true;
+      return true;
+    }
+    if (answer == QMessageBox::Reset) {
+      editor_->Revert(key);
+      ShowAll();
+      window_->statusBar()->showMessage("Read " + name + " again", 5000);
+    }
     return false;
   }
-  AfterSave(QString::fromStdString(editor_->Current().TargetPath()));
-  return true;
+  if (outcome == Outcome::ReadOnly) {
+    if (Ask(name + " is read-only. Save over it all the same? It will no longer be read-only.",
+            QMessageBox::Save | QMessageBox::Cancel) != QMessageBox::Save)
+      return false;
+    consent.ReadOnly = true;
+    return true;
+  }
+  return false;
+}
+
+bool BodyDataController::SaveFile(const BodyDataKey& key, bool& wrote) {
+  using Outcome = BodyDataEditor::SaveOutcome;
+  BodyDataEditor::SaveConsent consent;
+  for (;;) {
+    const BodyDataDocument* document = editor_->Find(key);
+    if (!document) return false;
+    const QString name = Text(document->FileName());
+    std::string error;
+    const Outcome outcome = editor_->SaveFile(key, consent, error);
+    if (outcome == Outcome::Saved) {
+      wrote = true;
+      return true;
+    }
+    if (outcome == Outcome::Failed) {
+      ShowMessage(Text(error));
+      return false;
+    }
+    if (outcome == Outcome::NeedsConfirmation) {
+      const QString from = document->Source().From ? "come from " + Text(document->SourceName()) : QString("are not in any file");
+      const QString text = "The points shown " + from + ". Save makes the file " + Text(document->TargetPath()) +
+                           " for this breed, sex and life stage. Make it?";
+      if (Ask(text, QMessageBox::Save | QMessageBox::Cancel) != QMessageBox::Save) return false;
+      consent.Create = true;
+      continue;
+    }
+    if (!AskToGoOn(outcome, name, key, consent)) return false;
+  }
+}
+
+bool BodyDataController::Save() {
+  bool wrote = false;
+  const bool saved = SaveFile(editor_->KeyOf(editor_->Choice()), wrote);
+  if (wrote) AfterSave("Saved " + Text(editor_->Current().TargetPath()));
+  else ShowAll();
+  return saved;
 }
 
 bool BodyDataController::SaveAs() {
+  using Outcome = BodyDataEditor::SaveOutcome;
   const std::optional<BodyDataChoice> target = AskSaveAsSlot(editor_->Choice());
   if (!target) return false;
-  std::string error;
-  BodyDataEditor::SaveOutcome outcome = editor_->SaveAs(*target, false, error);
-  if (outcome == BodyDataEditor::SaveOutcome::NeedsConfirmation) {
-    BodyDataChoice into = *target;
-    into.CataloguePart = editor_->Choice().CataloguePart;
-    const QString text = QString::fromStdString(editor_->KeyOf(into).FileName()) +
-                         " is already there. Replace it with these points?";
-    if (Ask(text, QMessageBox::Yes | QMessageBox::Cancel) != QMessageBox::Yes) return false;
-    outcome = editor_->SaveAs(*target, true, error);
-  }
-  if (outcome != BodyDataEditor::SaveOutcome::Saved) {
-    ShowMessage(QString::fromStdString(error));
-    return false;
+  BodyDataChoice into = *target;
+  into.CataloguePart = editor_->Choice().CataloguePart;
+  const BodyDataKey key = editor_->KeyOf(into);
+  if (key == editor_->KeyOf(editor_->Choice())) return Save();
+  const QString name = Text(editor_->FileNameOnDisk(key));
+  BodyDataEditor::SaveConsent consent;
+  for (;;) {
+    std::string error;
+    const Outcome outcome = editor_->SaveAs(*target, consent, error);
+    if (outcome == Outcome::Saved) break;
+    if (outcome == Outcome::Failed) {
+      ShowMessage(Text(error));
+      return false;
+    }
+    if (outcome == Outcome::NeedsConfirmation) {
+      if (Ask(name + " is already there. Replace it with these points?", QMessageBox::Yes | QMessageBox::Cancel) !=
+          QMessageBox::Yes)
+        return false;
+      consent.Overwrite = true;
+    } else if (outcome == Outcome::TargetEdited) {
+      if (Ask(name + " is open here with unsaved changes. Throw those changes away and write these points in its "
+                     "place?",
+              QMessageBox::Yes | QMessageBox::Cancel) != QMessageBox::Yes)
+        return false;
+      consent.DropTargetEdits = true;
+    } else if (!AskToGoOn(outcome, name, key, consent)) {
+      return false;
+    }
   }
   ShowChoice(editor_->Choice());
-  AfterSave(QString::fromStdString(editor_->Current().TargetPath()));
+  AfterSave("Saved " + Text(editor_->Current().TargetPath()));
   return true;
 }
 
-void BodyDataController::AfterSave(const QString& path) {
-  // The attachment tables as a rescan reads them: the index and its fallbacks may have changed.
+void BodyDataController::ConvertLineEnds() {
+  using Outcome = BodyDataEditor::SaveOutcome;
+  const BodyDataDocument& document = editor_->Current();
+  if (document.Unreadable() || !document.LineFeedsAlone()) return;
+  const QString name = Text(document.SourceName());
+  const QString path = Text(document.Source().Path);
+  const BodyDataKey key = document.Key();
+  if (Ask("Convert " + name + " to CR LF line ends? Every line end of " + path +
+              " becomes CR LF, so that the game reads its lines as a text editor shows them; nothing else in the "
+              "file changes.",
+          QMessageBox::Yes | QMessageBox::Cancel) != QMessageBox::Yes)
+    return;
+  BodyDataEditor::SaveConsent consent;
+  for (;;) {
+    std::string error;
+    const Outcome outcome = editor_->ConvertLineEnds(consent, error);
+    if (outcome == Outcome::Saved) break;
+    if (outcome == Outcome::Failed) {
+      ShowMessage(Text(error));
+      return;
+    }
+    if (!AskToGoOn(outcome, name, key, consent)) return;
+  }
+  AfterSave("Converted " + path + " to CR LF line ends");
+}
+
+void BodyDataController::OpenAnother() {
+  QComboBox* part = window_->ui()->cmbPart;
+  part->setFocus();
+  part->showPopup();
+}
+
+void BodyDataController::AfterSave(const QString& message) {
+  // The attachment tables and their cache as a rescan reads and writes them: the index and its
+  // fallbacks may have changed. Then every open file without edits as the disk holds it now.
   if (reloadAttachments_) reloadAttachments_();
   editor_->Reload(state_);
+  editor_->ReadOpenFilesAgain();
   ResetRenderTables(liveTables_);
+  ResetRenderTables(ghostTables_);
   ShowAll();
-  window_->statusBar()->showMessage("Saved " + path, 5000);
+  window_->statusBar()->showMessage(message, 5000);
 }
 
 void BodyDataController::Revert() {
@@ -508,8 +671,10 @@ bool BodyDataController::MayClose() {
   if (!editor_) return true;  // never opened: nothing to save
   const std::vector<BodyDataKey> unsaved = editor_->Unsaved();
   if (unsaved.empty()) return true;
+  QStringList names;
+  for (const BodyDataKey& key : unsaved) names << Text(editor_->Find(key)->FileName());
   const QMessageBox::StandardButton answer =
-      Ask("Save the changes to " + KeyList(unsaved) + " in " + QString::fromStdString(editor_->BodyDataFolder()) + "?",
+      Ask("Save the changes to " + names.join(", ") + " in " + Text(editor_->BodyDataFolder()) + "?",
           QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
   if (answer == QMessageBox::Cancel) return false;
   if (answer == QMessageBox::Discard) {
@@ -517,18 +682,29 @@ bool BodyDataController::MayClose() {
     Choose();
     return true;
   }
-  std::string error;
-  if (!editor_->SaveAllUnsaved(error)) {
-    ShowMessage(QString::fromStdString(error));
-    return false;
+  // Each file as Save saves it, with its questions; what was written is read back even when a
+  // later file failed or was not agreed to.
+  bool wrote = false, all = true;
+  for (const BodyDataKey& key : unsaved) {
+    if (!SaveFile(key, wrote)) {
+      all = false;
+      break;
+    }
   }
-  AfterSave(QString::fromStdString(editor_->BodyDataFolder()));
-  return true;
+  if (wrote) AfterSave(all ? "Saved " + names.join(", ") : "Saved part of the changes");
+  else ShowAll();
+  return all;
 }
 
 std::optional<BodyDataChoice> BodyDataController::DefaultSaveAsSlot(const BodyDataChoice& current) {
   QDialog dialog(window_.get());
   dialog.setObjectName("frmBodyDataSaveAs");
+  // The breed slots the game reads: a letter of the breed list for the species and sex chosen.
+  const std::vector<BreedListEntry>& listed = editor_->State().BreedList;
+  auto installed = [&listed](int letter, int digit) {
+    const std::string tag = std::string(1, static_cast<char>('A' + letter)) + std::to_string(digit);
+    return std::any_of(listed.begin(), listed.end(), [&](const BreedListEntry& entry) { return entry.Tag == tag; });
+  };
   dialog.setWindowTitle(QString::fromUtf8("Save as\u2026"));
   auto* form = new QFormLayout(&dialog);
   auto* breed = new QComboBox(&dialog);
@@ -543,14 +719,35 @@ std::optional<BodyDataChoice> BodyDataController::DefaultSaveAsSlot(const BodyDa
   sex->setObjectName("cmbSaveAsSex");
   sex->addItems({"Male", "Female"});
   sex->setCurrentIndex(current.Female ? 1 : 0);
+  breed->setAccessibleName("Breed slot");
+  species->setAccessibleName("Species");
+  sex->setAccessibleName("Sex");
   auto* age = new QComboBox(&dialog);
   age->setObjectName("cmbSaveAsAge");
+  age->setAccessibleName("Life stage");
   age->addItems(AgeTexts());
   age->setCurrentIndex(current.Age);
   form->addRow("Breed slot:", breed);
   form->addRow("Species:", species);
   form->addRow("Sex:", sex);
   form->addRow("Life stage:", age);
+  auto* note = new QLabel(&dialog);
+  note->setObjectName("lblSaveAsNote");
+  note->setWordWrap(true);
+  note->setText("The game reads a breed's attachment files only when the breed's sprite files are installed. "
+                "A letter marked \u201cnot installed\u201d has none for this species and sex: a file written there "
+                "is read neither by the game nor by Make until such a breed is installed.");
+  form->addRow(note);
+  // Each letter says whether the game reads it for the species and sex chosen.
+  auto markLetters = [&] {
+    const int digit = species->currentIndex() + (sex->currentIndex() == 1 ? 4 : 0);
+    for (int letter = 0; letter < kBreedLetters; ++letter) {
+      breed->setItemText(letter, QString(QChar('A' + letter)) + (installed(letter, digit) ? QString() : "  (not installed: never read)"));
+    }
+  };
+  markLetters();
+  connect(species, &QComboBox::currentIndexChanged, &dialog, markLetters);
+  connect(sex, &QComboBox::currentIndexChanged, &dialog, markLetters);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, &dialog);
   form->addRow(buttons);
   connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);

@@ -56,6 +56,10 @@ class BodyDataController : public QObject {
   const Canvas& LiveCanvas() const { return live_; }
   // After a rescan: the editor takes the program's tables again; open files stay.
   void Reloaded();
+  // After another window (the Breeds window) wrote into the game folder: the editor takes the
+  // program's tables again, every open file without unsaved edits is read again, one with unsaved
+  // edits is marked "changed on disk" (its next save asks).
+  void GameFilesChanged();
   // Unsaved changes are saved, dropped or kept as the user answers; false when the user keeps
   // them (the editor, or the program, stays open then).
   bool MayClose();
@@ -85,7 +89,21 @@ class BodyDataController : public QObject {
   bool Save();
   bool SaveAs();
   void Revert();
-  void AfterSave(const QString& path);
+  void ConvertLineEnds();
+  void OpenAnother();
+  // Saves one open file, asking what its save needs (make a borrowed file, a file changed on the
+  // disk, a read-only file); `wrote` becomes true when it was written.
+  bool SaveFile(const BodyDataKey& key, bool& wrote);
+  // The questions every save may need: the file changed on the disk since it was read (Reload,
+  // Overwrite or Cancel), the file is read-only. True with the consent given when the save may go
+  // on; a Reload reads the file `key` again.
+  bool AskToGoOn(BodyDataEditor::SaveOutcome outcome, const QString& name, const BodyDataKey& key,
+                 BodyDataEditor::SaveConsent& consent);
+  // After any file was written (also when a later one failed): the program's attachment tables
+  // and their cache read and written again as a rescan does, the open files read again.
+  void AfterSave(const QString& message);
+  // The line over the sprite image: why a file cannot be edited, or that it changed on the disk.
+  void ShowNotice();
   std::optional<BodyDataChoice> DefaultSaveAsSlot(const BodyDataChoice& current);
   // The sprite image of a part and pose (ARGB, transparent where the image is), read once per file.
   QImage SpriteImage(int32_t cataloguePart, int32_t pose);

@@ -119,6 +119,10 @@ MainController::MainController(const std::filesystem::path& programFolder, Start
       [this] {
         FlushImageCache();
         ShowBreedList();
+        // The attachment files the change wrote, as a save of the body data editor: the tables and
+        // their cache read and written again, the editor's open files read again.
+        startup_.ReloadAttachments(main_->DrawProgress());
+        bodyData_->GameFilesChanged();
       },
       [this](QDialog& dialog) { RunModal(dialog); });
   // After the editor saved a file the attachment tables are read again as a rescan reads them.

@@ -100,7 +100,8 @@ void PoseController::Typed(const QString& text) {
 }
 
 void PoseController::Picked(QTreeWidgetItem* item) {
-  if (!item) return;
+  // A gene the box refuses says why on its line and is not taken.
+  if (!item || !(item->flags() & Qt::ItemIsEnabled)) return;
   const std::string poseString = item->data(1, Qt::UserRole).toByteArray().toStdString();
   rules_.EditingEnded();
   box_->setText(QString::fromLatin1(poseString.data(), static_cast<int>(poseString.size())));
@@ -123,6 +124,14 @@ void PoseController::FillList() {
     item->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
     item->setText(1, QString::fromStdString(line.Text));
     item->setData(1, Qt::UserRole, QByteArray::fromStdString(line.PoseString));
+    if (!line.Problem.empty()) {
+      // Listed as the genome holds it, but it cannot pose the creature: say why, and it cannot be picked.
+      const QString why = "Cannot pose the creature: " + QString::fromStdString(line.Problem);
+      item->setText(1, item->text(1) + "  (" + QString::fromStdString(line.Problem) + ")");
+      item->setToolTip(0, why);
+      item->setToolTip(1, why);
+      item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+    }
   }
   list_->setVisible(genomes_.Link().InForce());
   hint_->setVisible(!genomes_.Link().InForce());

@@ -74,6 +74,34 @@ TEST(AtomicFileTest, AFailedWriteKeepsTheOldFile) {
   EXPECT_EQ(ReadWholeFile(file), "old");
 }
 
+TEST(AtomicFileTest, APathLiesInsideAFolderAsTheDiskHasThem) {
+  TempDir dir;
+  namespace fs = std::filesystem;
+  const fs::path game = dir.path() / "game";
+  fs::create_directories(game / "Body Data");
+  fs::create_directories(dir.path() / "gamer");
+  struct Case {
+    fs::path path;
+    bool inside;
+  };
+  const Case cases[] = {
+      {game / "Body Data" / "a04a.att", true},
+      {game / "Body Data" / "not there yet.att", true},
+      {game / "Body Data" / ".." / "x.att", true},
+      {game / "Body Data" / ".." / ".." / "x.att", false},
+      {dir.path() / "gamer" / "a04a.att", false},  // a name that only starts like the folder
+      {game, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PathLiesInside(c.path, game), c.inside) << c.path;
+#ifndef _WIN32
+  // A folder reached through a link lies where the link points.
+  fs::create_directory_symlink(dir.path() / "gamer", game / "elsewhere");
+  EXPECT_FALSE(PathLiesInside(game / "elsewhere" / "a04a.att", game));
+  fs::create_directory_symlink(game / "Body Data", dir.path() / "to body data");
+  EXPECT_TRUE(PathLiesInside(dir.path() / "to body data" / "a04a.att", game));
+#endif
+}
+
 TEST(SpriteBaseNameTest, PartDigitAgeBreed) {
   EXPECT_EQ(SpriteBaseName(0, 4, 0, 0), "A04A");
   EXPECT_EQ(SpriteBaseName(1, 2, 2, 4), "B42C");

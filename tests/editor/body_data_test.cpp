@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -12,6 +13,7 @@
 #include "support/c16_builder.h"
 #include "support/context_fixture.h"
 #include "support/game_folder_builder.h"
+#include "support/temp_dir.h"
 
 namespace kav {
 namespace {
@@ -275,12 +277,12 @@ TEST(BodyDataEditor, SavingWithoutAnEditWritesTheFileReadAndAnEditChangesOnlyIts
   editor.Choose(g.Choice("Left shin"));
   EXPECT_FALSE(editor.Current().Borrowed());
   std::string error;
-  ASSERT_EQ(editor.Save(false, error), BodyDataEditor::SaveOutcome::Saved) << error;
+  ASSERT_EQ(editor.Save({}, error), BodyDataEditor::SaveOutcome::Saved) << error;
   EXPECT_EQ(ReadAll(g.File(3, 'A', 0)), odd);
 
   ASSERT_TRUE(editor.Current().SetPoint(2, 1, {9, -9}));
   EXPECT_EQ(editor.Unsaved(), (std::vector<BodyDataKey>{editor.KeyOf(g.Choice("Left shin"))}));
-  ASSERT_EQ(editor.Save(false, error), BodyDataEditor::SaveOutcome::Saved) << error;
+  ASSERT_EQ(editor.Save({}, error), BodyDataEditor::SaveOutcome::Saved) << error;
   std::string expected = "3  4 5 6\r1 2 3 4\r1 2 9 -9\r\n";
   for (int i = 3; i < 16; ++i) expected += "1 2 3 4\r";
   EXPECT_EQ(ReadAll(g.File(3, 'A', 0)), expected);
@@ -299,9 +301,9 @@ TEST(BodyDataEditor, BorrowedPointsAreSavedOnlyAsTheChosenFileAndOnlyWhenTheUser
   EXPECT_EQ(editor.Current().Source().From, (BodyDataKey{0, 0, 0, 4}));
   ASSERT_TRUE(editor.Current().SetPoint(1, 2, {11, 12}));
   std::string error;
-  EXPECT_EQ(editor.Save(false, error), BodyDataEditor::SaveOutcome::NeedsConfirmation);
+  EXPECT_EQ(editor.Save({}, error), BodyDataEditor::SaveOutcome::NeedsConfirmation);
   EXPECT_FALSE(std::filesystem::exists(g.File(0, 'A', 4)));
-  ASSERT_EQ(editor.Save(true, error), BodyDataEditor::SaveOutcome::Saved) << error;
+  ASSERT_EQ(editor.Save({.Create = true}, error), BodyDataEditor::SaveOutcome::Saved) << error;
   EXPECT_EQ(ReadAll(g.File(0, 'A', 0)), male);  // the file borrowed from is untouched
   const ATTText written = ATTText::Read(ReadAll(g.File(0, 'A', 4)), 0);
   EXPECT_EQ(written.Points(), editor.Current().Points());
@@ -316,9 +318,9 @@ TEST(BodyDataEditor, SaveAsWritesAnotherSlotAndRevertReadsTheFileAgain) {
   BodyDataChoice target = g.Choice("Left thigh", 1);  // breed B's thigh is there
   std::string error;
   const std::string before = ReadAll(g.File(2, 'B', 0));
-  EXPECT_EQ(editor.SaveAs(target, false, error), BodyDataEditor::SaveOutcome::NeedsConfirmation);
+  EXPECT_EQ(editor.SaveAs(target, {}, error), BodyDataEditor::SaveOutcome::NeedsConfirmation);
   EXPECT_EQ(ReadAll(g.File(2, 'B', 0)), before);
-  ASSERT_EQ(editor.SaveAs(target, true, error), BodyDataEditor::SaveOutcome::Saved) << error;
+  ASSERT_EQ(editor.SaveAs(target, {.Overwrite = true}, error), BodyDataEditor::SaveOutcome::Saved) << error;
   EXPECT_EQ(editor.Choice().Breed, 1);
   EXPECT_EQ(ATTText::Read(ReadAll(g.File(2, 'B', 0)), 2).Points()[0][0], (ATTPoint{1, 1}));
   EXPECT_TRUE(editor.Unsaved().empty());
@@ -382,10 +384,16 @@ TEST(BodyDataEditor, ChecksNameOutsidePointsMissingLinesAndPartsHangingOffTheirP
   EXPECT_FALSE(has(BodyDataCheck::Kind::PointOutside, 0, 1, ""));
   EXPECT_FALSE(has(BodyDataCheck::Kind::ChildOffParent, 0, -1, "Left shin would"));
   std::string error;
-  ASSERT_EQ(editor.Save(false, error), BodyDataEditor::SaveOutcome::Saved);
+  ASSERT_EQ(editor.Save({}, error), BodyDataEditor::SaveOutcome::Saved);
+  EXPECT_EQ(ReadAll(g.File(2, 'A', 0)), "0 0 5 5\r\n1 1\r\n2 2 2 2\r\n") << "only the edited line is written";
+  checks = editor.Checks();
+  EXPECT_TRUE(has(BodyDataCheck::Kind::MissingPoses, -1, -1, "3 of the 16 pose lines"));
+  // An edit of a missing pose writes the missing lines.
+  ASSERT_TRUE(editor.Current().SetPoint(9, 0, {1, 1}));
+  ASSERT_EQ(editor.Save({}, error), BodyDataEditor::SaveOutcome::Saved);
   checks = editor.Checks();
   EXPECT_FALSE(has(BodyDataCheck::Kind::MissingPoses, -1, -1, ""));
-  EXPECT_FALSE(has(BodyDataCheck::Kind::Damaged, -1, -1, ""));
+  EXPECT_TRUE(has(BodyDataCheck::Kind::Damaged, -1, -1, "line 2 has 2 numbers")) << "the short line stays as it was";
 
   // A stage without head file is named.
   editor.Choose([&] {
@@ -413,6 +421,253 @@ TEST(BodyDataEditor, ThePreviewHoldsTheOpenFilesPointsInTheSetTheCreatureUses) {
   EXPECT_EQ(parts[Part(g.state, "Head")].Pose, 6);
   EXPECT_EQ(parts[Part(g.state, "Head")].Breed, "A");
   EXPECT_EQ(editor.CreatureGlobals(editor.Choice()).Age, 4);
+}
+
+// ---- Saving keeps what was not edited, and never writes over what it did not read
+
+// A limb file of 16 lines, "p 1 2 p" on line p, with line `damaged` replaced when given.
+std::string LimbText(int damaged = -1, const std::string& line = "", const std::string& end = "\r\n") {
+  std::string bytes;
+  for (int i = 0; i < 16; ++i) bytes += (i == damaged ? line : std::to_string(i) + " 1 2 " + std::to_string(i)) + end;
+  return bytes;
+}
+
+using Outcome = BodyDataEditor::SaveOutcome;
+
+TEST(BodyDataSaving, ADamagedLineStaysAsItWasAndOnlyTheEditedLineIsWritten) {
+  for (const std::string& damaged : {std::string("5 99999 7 8"), std::string("1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20"),
+                                     std::string("1 2 3 x")}) {
+    SCOPED_TRACE(damaged);
+    EditorGame g;
+    const std::string bytes = LimbText(1, damaged);
+    g.Att(3, 4, 'A', 0, bytes);
+    BodyDataEditor editor(g.state);
+    editor.Choose(g.Choice("Left shin"));
+    ASSERT_TRUE(editor.Current().Editable());
+    std::string error;
+    ASSERT_EQ(editor.Save({}, error), Outcome::Saved) << error;
+    EXPECT_EQ(ReadAll(g.File(3, 'A', 0)), bytes) << "saved without an edit: byte for byte";
+
+    ASSERT_TRUE(editor.Current().SetPoint(9, 1, {30, 31}));
+    ASSERT_EQ(editor.Save({}, error), Outcome::Saved) << error;
+    std::string expected = bytes;
+    expected.replace(expected.find("9 1 2 9\r\n"), 9, "9 1 30 31\r\n");
+    EXPECT_EQ(ReadAll(g.File(3, 'A', 0)), expected) << "the edited line alone";
+  }
+}
+
+TEST(BodyDataSaving, AFileWithLineFeedsAloneIsReadOnlyUntilItsLineEndsAreConverted) {
+  EditorGame g;
+  const std::string lf = LimbText(-1, "", "\n");
+  g.Att(3, 4, 'A', 0, lf);
+  BodyDataEditor editor(g.state);
+  editor.Choose(g.Choice("Left shin"));
+  const BodyDataDocument& document = editor.Current();
+  EXPECT_TRUE(document.LineFeedsAlone());
+  EXPECT_FALSE(document.Editable());
+  EXPECT_FALSE(editor.Current().SetPoint(0, 0, {3, 3}));
+  std::string error;
+  EXPECT_EQ(editor.Save({}, error), Outcome::Failed);
+  EXPECT_EQ(editor.SaveAs(g.Choice("Left shin", 1), {.Overwrite = true}, error), Outcome::Failed);
+  EXPECT_EQ(ReadAll(g.File(3, 'A', 0)), lf);
+
+  // The checks say it as the loader says it, and nothing about pose lines of 0 numbers.
+  const std::vector<BodyDataCheck> checks = editor.Checks();
+  std::vector<std::string> texts;
+  for (const BodyDataCheck& check : checks) texts.push_back(check.Text);
+  auto has = [&](const std::string& words) {
+    return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(words) != std::string::npos; });
+  };
+  EXPECT_TRUE(has("end in LF alone"));
+  EXPECT_TRUE(has("The file " + *ATTBytesProblem(lf, 3)));
+  EXPECT_TRUE(has("The file as read is damaged: " + *ATTFileDamage(lf, 3)));
+  EXPECT_FALSE(has("numbers where")) << "no pose line of 0 numbers";
+  EXPECT_FALSE(has("pose lines"));
+
+  // Converting asks nothing of the rules but a file unchanged since it was read.
+  std::filesystem::path file = g.File(3, 'A', 0);
+  const std::string touched = lf + "\n";
+  { std::ofstream(file, std::ios::binary) << touched; }
+  EXPECT_EQ(editor.ConvertLineEnds({}, error), Outcome::ChangedOnDisk);
+  EXPECT_EQ(ReadAll(file), touched);
+  { std::ofstream(file, std::ios::binary) << lf; }
+  ASSERT_EQ(editor.ConvertLineEnds({}, error), Outcome::Saved) << error;
+  EXPECT_EQ(ReadAll(file), LimbText());
+  EXPECT_TRUE(editor.Current().Editable());
+  EXPECT_EQ(editor.Current().Points()[7][1], (ATTPoint{2, 7}));
+  EXPECT_FALSE(editor.Current().Modified());
+}
+
+TEST(BodyDataSaving, AFileThatCouldNotBeReadIsNeitherShownNorSaved) {
+  EditorGame g;
+  const std::filesystem::path file = g.File(3, 'A', 0);
+  const std::string large = LimbText() + std::string(kMaxATTFileBytes, ' ');
+  { std::ofstream(file, std::ios::binary) << large; }
+  BodyDataEditor editor(g.state);
+  editor.Choose(g.Choice("Left shin"));
+  const BodyDataDocument& document = editor.Current();
+  EXPECT_TRUE(document.Unreadable());
+  EXPECT_NE(document.Disk().Unreadable.find("larger than"), std::string::npos) << document.Disk().Unreadable;
+  EXPECT_FALSE(editor.Current().SetPoint(0, 0, {3, 3}));
+  std::string error;
+  EXPECT_EQ(editor.Save({.Create = true, .ChangedOnDisk = true, .ReadOnly = true}, error), Outcome::Failed);
+  EXPECT_EQ(editor.SaveAs(g.Choice("Left shin", 1), {.Overwrite = true}, error), Outcome::Failed);
+  EXPECT_EQ(ReadAll(file), large) << "never replaced by zeros";
+  const std::vector<BodyDataCheck> checks = editor.Checks();
+  ASSERT_EQ(checks.size(), 1u);
+  EXPECT_EQ(checks[0].What, BodyDataCheck::Kind::Unreadable);
+  // The tables' numbers stay in the creature drawn.
+  const int16_t set = g.state.ATTIndex[0][0][4];
+  EXPECT_EQ(editor.PreviewState().ATTs.Get(set, 3, 7, 2), g.state.ATTs.Get(set, 3, 7, 2));
+
+  // Chosen again once the file is readable, it is read.
+  { std::ofstream(file, std::ios::binary) << LimbText(); }
+  editor.Choose(g.Choice("Left thigh"));
+  editor.Choose(g.Choice("Left shin"));
+  EXPECT_TRUE(editor.Current().Editable());
+  EXPECT_EQ(editor.Current().Points()[7][1], (ATTPoint{2, 7}));
+}
+
+TEST(BodyDataSaving, AFileChangedOnTheDiskIsNotWrittenOverWithoutConsent) {
+  EditorGame g;
+  BodyDataEditor editor(g.state);
+  editor.Choose(g.Choice("Left shin"));
+  const std::filesystem::path file = g.File(3, 'A', 0);
+  ASSERT_TRUE(editor.Current().SetPoint(2, 0, {8, 8}));
+  const std::string other = LimbText();
+  { std::ofstream(file, std::ios::binary) << other; }  // same size, same time resolution: only the bytes differ
+  std::string error;
+  EXPECT_EQ(editor.Save({}, error), Outcome::ChangedOnDisk);
+  EXPECT_EQ(ReadAll(file), other);
+  // Reload: the disk's points, the edit a step back.
+  EXPECT_TRUE(editor.Revert(editor.KeyOf(editor.Choice())));
+  EXPECT_EQ(editor.Current().Points()[7][1], (ATTPoint{2, 7}));
+  ASSERT_TRUE(editor.Current().Undo());
+  EXPECT_EQ(editor.Current().Points()[2][0], (ATTPoint{8, 8}));
+  // Overwrite: written with consent; the next save asks nothing.
+  ASSERT_EQ(editor.Save({.ChangedOnDisk = true}, error), Outcome::Saved) << error;
+  EXPECT_EQ(ATTText::Read(ReadAll(file), 3).Points()[2][0], (ATTPoint{8, 8}));
+  ASSERT_TRUE(editor.Current().SetPoint(2, 0, {9, 9}));
+  EXPECT_EQ(editor.Save({}, error), Outcome::Saved);
+
+  // A file removed since it was read is a change too.
+  ASSERT_TRUE(editor.Current().SetPoint(2, 0, {1, 1}));
+  std::filesystem::remove(file);
+  EXPECT_EQ(editor.Save({}, error), Outcome::ChangedOnDisk);
+  EXPECT_FALSE(std::filesystem::exists(file));
+
+  // A borrowed file that appeared meanwhile (in another spelling) is asked about and then
+  // written in its own spelling, never beside it.
+  editor.Choose(g.Choice("Head", 0, true));
+  ASSERT_TRUE(editor.Current().Borrowed());
+  ASSERT_TRUE(editor.Current().SetPoint(0, 0, {4, 4}));
+  const std::filesystem::path appeared = g.game.BodyDataDir() / "a44a.att";
+  { std::ofstream(appeared, std::ios::binary) << kavtest::TypicalAttachmentText(0, 3); }
+  EXPECT_EQ(editor.Save({.Create = true}, error), Outcome::ChangedOnDisk);
+  ASSERT_EQ(editor.Save({.Create = true, .ChangedOnDisk = true}, error), Outcome::Saved) << error;
+  EXPECT_EQ(ATTText::Read(ReadAll(appeared), 0).Points()[0][0], (ATTPoint{4, 4}));
+  EXPECT_FALSE(std::filesystem::exists(g.game.BodyDataDir() / "A44A.att"));
+  EXPECT_EQ(editor.Current().FileName(), "a44a.att");
+}
+
+TEST(BodyDataSaving, FilesReadAgainTakeTheDiskAndEditedOnesAreMarkedChanged) {
+  EditorGame g;
+  BodyDataEditor editor(g.state);
+  editor.Choose(g.Choice("Left shin"));
+  const BodyDataKey shin = editor.KeyOf(g.Choice("Left shin"));
+  editor.Choose(g.Choice("Left thigh"));
+  ASSERT_TRUE(editor.Current().SetPoint(1, 1, {6, 6}));
+  { std::ofstream(g.File(3, 'A', 0), std::ios::binary) << LimbText(); }
+  { std::ofstream(g.File(2, 'A', 0), std::ios::binary) << LimbText(); }
+  editor.ReadOpenFilesAgain();
+  EXPECT_EQ(editor.Find(shin)->Points()[7][1], (ATTPoint{2, 7})) << "no edits: read again";
+  EXPECT_FALSE(editor.Find(shin)->ChangedOnDisk());
+  EXPECT_EQ(editor.Current().Points()[1][1], (ATTPoint{6, 6})) << "the edits stay";
+  EXPECT_TRUE(editor.Current().ChangedOnDisk());
+  std::string error;
+  EXPECT_EQ(editor.Save({}, error), Outcome::ChangedOnDisk);
+}
+
+#ifndef _WIN32  // symbolic links need rights of their own on Windows
+TEST(BodyDataSaving, ALinkIsWrittenThroughInsideTheGameFolderAndRefusedOutsideIt) {
+  EditorGame g;
+  namespace fs = std::filesystem;
+  const fs::path file = g.File(3, 'A', 0);
+  const fs::path inside = g.game.Root() / "kept" / "shin.att";
+  fs::create_directories(inside.parent_path());
+  fs::rename(file, inside);
+  fs::create_symlink("../kept/shin.att", file);
+  BodyDataEditor editor(g.state);
+  editor.Choose(g.Choice("Left shin"));
+  ASSERT_TRUE(editor.Current().SetPoint(0, 0, {7, 7}));
+  std::string error;
+  ASSERT_EQ(editor.Save({}, error), Outcome::Saved) << error;
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file))) << "the link stays";
+  EXPECT_EQ(ATTText::Read(ReadAll(inside), 3).Points()[0][0], (ATTPoint{7, 7}));
+
+  kavtest::TempDir elsewhere;
+  const fs::path outside = elsewhere.path() / "shin.att";
+  fs::copy_file(inside, outside);
+  fs::remove(file);
+  fs::create_symlink(outside, file);
+  BodyDataEditor other(g.state);
+  other.Choose(g.Choice("Left shin"));
+  ASSERT_TRUE(other.Current().SetPoint(0, 0, {1, 2}));
+  const std::string before = ReadAll(outside);
+  EXPECT_EQ(other.Save({}, error), Outcome::Failed);
+  EXPECT_NE(error.find("outside the game folder"), std::string::npos) << error;
+  EXPECT_EQ(ReadAll(outside), before);
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file)));
+}
+
+#endif
+
+TEST(BodyDataSaving, AReadOnlyFileIsReplacedOnlyWithConsent) {
+  EditorGame g;
+  namespace fs = std::filesystem;
+  const fs::path file = g.File(3, 'A', 0);
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  BodyDataEditor editor(g.state);
+  editor.Choose(g.Choice("Left shin"));
+  ASSERT_TRUE(editor.Current().SetPoint(0, 0, {7, 7}));
+  const std::string before = ReadAll(file);
+  std::string error;
+  EXPECT_EQ(editor.Save({}, error), Outcome::ReadOnly);
+  EXPECT_EQ(ReadAll(file), before);
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::owner_write, fs::perms::none);
+  ASSERT_EQ(editor.Save({.ReadOnly = true}, error), Outcome::Saved) << error;
+  EXPECT_EQ(ATTText::Read(ReadAll(file), 3).Points()[0][0], (ATTPoint{7, 7}));
+  EXPECT_NE(fs::status(file).permissions() & fs::perms::owner_write, fs::perms::none) << "writable, as asked";
+}
+
+TEST(BodyDataSaving, SaveAsOntoAFileWithUnsavedEditsAsksFirst) {
+  EditorGame g;
+  BodyDataEditor editor(g.state);
+  editor.Choose(g.Choice("Left thigh", 1));  // breed B's thigh, edited and not saved
+  ASSERT_TRUE(editor.Current().SetPoint(3, 1, {44, 44}));
+  editor.Choose(g.Choice("Left thigh"));
+  ASSERT_TRUE(editor.Current().SetPoint(0, 0, {1, 1}));
+  std::string error;
+  const std::string before = ReadAll(g.File(2, 'B', 0));
+  EXPECT_EQ(editor.SaveAs(g.Choice("Left thigh", 1), {.Overwrite = true}, error), Outcome::TargetEdited);
+  EXPECT_EQ(ReadAll(g.File(2, 'B', 0)), before);
+  EXPECT_EQ(editor.Find(editor.KeyOf(g.Choice("Left thigh", 1)))->Points()[3][1], (ATTPoint{44, 44}));
+  ASSERT_EQ(editor.SaveAs(g.Choice("Left thigh", 1), {.Overwrite = true, .DropTargetEdits = true}, error), Outcome::Saved)
+      << error;
+  EXPECT_EQ(ATTText::Read(ReadAll(g.File(2, 'B', 0)), 2).Points()[0][0], (ATTPoint{1, 1}));
+}
+
+TEST(BodyDataSaving, FilesAreNamedAsTheDiskSpellsThem) {
+  EditorGame g;
+  namespace fs = std::filesystem;
+  fs::rename(g.File(3, 'A', 0), g.game.BodyDataDir() / "d04a.att");
+  BodyDataEditor editor(g.state);
+  editor.Choose(g.Choice("Left shin"));
+  EXPECT_EQ(editor.Current().FileName(), "d04a.att");
+  EXPECT_EQ(editor.FileNameOnDisk(editor.KeyOf(g.Choice("Left shin"))), "d04a.att");
+  EXPECT_EQ(editor.FileNameOnDisk(editor.KeyOf(g.Choice("Left shin", 0, true))), "D44A.att") << "not there: the game's name";
+  editor.Choose(g.Choice("Left shin", 0, true));
+  EXPECT_EQ(editor.Current().SourceName(), "d04a.att");
 }
 
 }  // namespace

@@ -205,8 +205,13 @@ TEST(PoseBox, TheListShowsEveryPoseGeneInNumberOrder) {
   PoseGenes genes;
   genes.Poses[14] = "??2321000001001X";
   genes.Poses[2] = std::string("?\xE9", 2);
-  EXPECT_EQ(PoseListLines(genes), (std::vector<PoseListLine>{{2, "?\xC3\xA9", std::string("?\xE9", 2)},
-                                                             {14, "??2321000001001X", "??2321000001001X"}}));
+  // A pose string the box refuses is listed with the reason (the window then does not offer it).
+  EXPECT_EQ(PoseListLines(genes), (std::vector<PoseListLine>{{2, "?\xC3\xA9", std::string("?\xE9", 2),
+                                                              "a pose string holds printable characters only"},
+                                                             {14, "??2321000001001X", "??2321000001001X", ""}}));
+  PoseBox box;
+  PartSettingsTableType parts{};
+  EXPECT_FALSE(box.Typed(PoseListLines(genes)[0].PoseString, 0, parts)) << "what the reason is about";
 }
 
 }  // namespace

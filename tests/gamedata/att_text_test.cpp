@@ -61,6 +61,8 @@ TEST(ATTText, ReadsTheNumbersTheGameReadsAndWritesAnUneditedFileByteForByte) {
     SCOPED_TRACE(form.name);
     const ATTText text = ATTText::Read(form.bytes, form.part);
     EXPECT_EQ(text.Points(), GameReads(form.bytes, form.part));
+    EXPECT_FALSE(text.GameStop().has_value());
+    EXPECT_FALSE(text.LineFeedsAlone());
     EXPECT_EQ(text.PoseLineCount(), 16);
     EXPECT_EQ(text.Write(text.Points()), form.bytes);
   }
@@ -86,32 +88,118 @@ TEST(ATTText, AnEditedLineIsWrittenAsSingleSpacedNumbersWithCrLfAndTheOthersKeep
   EXPECT_EQ(text.Write(text.Points()), bytes);
 }
 
-TEST(ATTText, AFileMissingPosesOrPointsIsCompletedAndKeepsWhatFollows) {
+TEST(ATTText, AFileMissingPosesOrPointsIsSavedAsItWasAndCompletedOnlyWhenAMissingPoseIsEdited) {
   const std::string bytes = "1 2 3 4\r\n5 6\r\n\r\nnotes\r\n";
   const ATTText text = ATTText::Read(bytes, 9);
   EXPECT_EQ(text.PoseLineCount(), 2);
   EXPECT_TRUE(text.PoseComplete(0));
   EXPECT_FALSE(text.PoseComplete(1));
   EXPECT_EQ(text.NumbersOnLine(1), 2);
-  std::string expected = "1 2 3 4\r\n5 6 0 0\r\n";
-  for (int i = 2; i < 16; ++i) expected += "0 0 0 0\r\n";
+  EXPECT_EQ(text.Write(text.Points()), bytes) << "nothing edited: the file as it was";
+
+  // An edit of the short line writes that line alone.
+  PosePoints points = text.Points();
+  points[1][1] = {7, 8};
+  EXPECT_EQ(text.Write(points), "1 2 3 4\r\n5 6 7 8\r\n\r\nnotes\r\n");
+
+  // An edit of a missing pose writes the missing lines, before what followed the poses.
+  points = text.Points();
+  points[9][0] = {-1, 1};
+  std::string expected = "1 2 3 4\r\n5 6\r\n";
+  for (int i = 2; i < 16; ++i) expected += i == 9 ? "-1 1 0 0\r\n" : "0 0 0 0\r\n";
   expected += "\r\nnotes\r\n";
-  const std::string written = text.Write(text.Points());
+  const std::string written = text.Write(points);
   EXPECT_EQ(written, expected);
-  EXPECT_FALSE(ATTFileDamage(written, 9).has_value());
+  EXPECT_EQ(ATTText::Read(written, 9).Points(), points);
+
+  // A last line without an end gets one when lines follow it now.
+  const ATTText noEnd = ATTText::Read("1 2 3 4", 9);
+  EXPECT_EQ(noEnd.Write(noEnd.Points()), "1 2 3 4");
+  points = noEnd.Points();
+  points[1][0] = {5, 5};
+  EXPECT_EQ(noEnd.Write(points).substr(0, 18), "1 2 3 4\r\n5 5 0 0\r\n");
 }
 
-TEST(ATTText, ANumberBeyondSixteenBitsEndsTheReadingAsInTheGameAndTheRestIsWrittenAsShown) {
-  std::string bytes = "1 2 3 4\r\n5 99999 7 8\r\n";
-  for (int i = 2; i < 16; ++i) bytes += "9 9 9 9\r\n";
-  const ATTText text = ATTText::Read(bytes, 2);
-  EXPECT_EQ(text.Points(), GameReads(bytes, 2));
-  EXPECT_EQ(text.Points()[1][0], (ATTPoint{5, 0}));
-  EXPECT_EQ(text.Points()[2][0], (ATTPoint{0, 0}));
-  EXPECT_FALSE(text.PoseComplete(1));
-  const std::string written = text.Write(text.Points());
-  EXPECT_EQ(written.substr(0, 9), "1 2 3 4\r\n");
-  EXPECT_EQ(ATTText::Read(written, 2).Points(), text.Points());
+// A file of 16 sound lines of part 2 (a limb) with line `damaged` (from 0) replaced.
+std::string LimbFileWith(int damaged, const std::string& line) {
+  std::string bytes;
+  for (int i = 0; i < 16; ++i) bytes += (i == damaged ? line : std::to_string(i) + " 1 2 " + std::to_string(i)) + "\r\n";
+  return bytes;
+}
+
+TEST(ATTText, ADamagedLineKeepsEveryOtherLineByteForByteAndAnEditOfItRewritesItAlone) {
+  struct Case {
+    const char* name;
+    std::string line;
+    ErrorCode error;
+    const char* piece;
+    ATTPoint first;  // pose 1's first point as its line gives it
+  };
+  const Case cases[] = {
+      {"a number beyond 16 bits", "5 99999 7 8", ErrorCode::Overflow, "99999", {5, 0}},
+      {"two lines run together past the row", "1 2 1 1 2 1 2 2 2 3 1 2 3 4 1 2 4 5 1 2", ErrorCode::SubscriptOutOfRange, "5", {1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = LimbFileWith(1, c.line);
+    const ATTText text = ATTText::Read(bytes, 2);
+    ASSERT_TRUE(text.GameStop().has_value());
+    EXPECT_EQ(text.GameStop()->Pose, 1);
+    EXPECT_EQ(text.GameStop()->Error, c.error);
+    EXPECT_EQ(text.GameStop()->Piece, c.piece);
+    EXPECT_EQ(text.GamePoints(), GameReads(bytes, 2)) << "what the game draws: 0 after the fault";
+    EXPECT_EQ(text.GamePoints()[5][0], (ATTPoint{0, 0}));
+    // The lines below the fault hold their own numbers, which the editor shows and keeps.
+    EXPECT_EQ(text.Points()[5][0], (ATTPoint{5, 1}));
+    EXPECT_EQ(text.Points()[1][0], c.first);
+    EXPECT_EQ(text.Write(text.Points()), bytes) << "saved without an edit: the file as it was";
+
+    // An edit below the damaged line rewrites its own line; the damaged one stays as it was.
+    PosePoints points = text.Points();
+    points[5][1] = {40, 41};
+    EXPECT_EQ(text.Write(points), [&] {
+      std::string expected = bytes;
+      expected.replace(expected.find("5 1 2 5\r\n"), 9, "5 1 40 41\r\n");
+      return expected;
+    }());
+
+    // An edit of the damaged line rewrites it alone, and the game then reads the whole file.
+    points = text.Points();
+    points[1][1] = {3, 3};
+    const std::string mended = text.Write(points);
+    const size_t first = mended.find("\r\n") + 2;
+    EXPECT_EQ(mended.substr(0, first), bytes.substr(0, first));
+    EXPECT_EQ(mended.substr(mended.find("\r\n", first)), bytes.substr(bytes.find("\r\n", first)));
+    const ATTText again = ATTText::Read(mended, 2);
+    EXPECT_FALSE(again.GameStop().has_value()) << mended;
+    EXPECT_EQ(again.GamePoints(), points);
+  }
+}
+
+TEST(ATTText, AFileWithLineFeedsAloneIsOneLineToTheGameAndIsConvertedOnlyByItsOwnStep) {
+  std::string crlf;
+  for (int i = 0; i < 16; ++i) crlf += std::to_string(i) + " 1 2 " + std::to_string(i) + "\r\n";
+  std::string lf = crlf;
+  for (size_t at = lf.find('\r'); at != std::string::npos; at = lf.find('\r', at)) lf.erase(at, 1);
+  std::string mixed = crlf;
+  mixed.erase(mixed.find('\r', 20), 1);  // one line ended by a line feed alone
+
+  for (const std::string& bytes : {lf, mixed}) {
+    const ATTText text = ATTText::Read(bytes, 2);
+    EXPECT_TRUE(text.LineFeedsAlone());
+    EXPECT_EQ(text.GamePoints(), GameReads(bytes, 2));
+    EXPECT_EQ(text.Write(text.Points()), bytes);
+    EXPECT_EQ(ATTText::WithCrLfLineEnds(bytes), crlf);
+  }
+  EXPECT_EQ(ATTText::Read(lf, 2).PoseLineCount(), 1);
+  EXPECT_FALSE(ATTText::Read(crlf, 2).LineFeedsAlone());
+  // A line feed after the poses (notes the game never reads) is no such file.
+  EXPECT_FALSE(ATTText::Read(crlf + "\r\nnotes\nmore\n", 2).LineFeedsAlone());
+
+  // Every spelling of a line end becomes CR LF; a file without an end after its last line keeps none.
+  EXPECT_EQ(ATTText::WithCrLfLineEnds("a\rb\r\nc\nd"), "a\r\nb\r\nc\r\nd");
+  EXPECT_EQ(ATTText::WithCrLfLineEnds("\n\n"), "\r\n\r\n");
+  EXPECT_EQ(ATTText::WithCrLfLineEnds(""), "");
 }
 
 TEST(ATTText, ReadingWhatWasWrittenGivesTheSameNumbersFromAnyStartingFile) {
@@ -133,8 +221,10 @@ TEST(ATTText, ReadingWhatWasWrittenGivesTheSameNumbersFromAnyStartingFile) {
         }
       }
       const std::string written = text.Write(points);
-      EXPECT_EQ(ATTText::Read(written, form.part).Points(), points);
-      EXPECT_EQ(GameReads(written, form.part), points);
+      const ATTText again = ATTText::Read(written, form.part);
+      EXPECT_EQ(again.Points(), points);
+      EXPECT_EQ(GameReads(written, form.part), again.GamePoints());
+      if (!text.GameStop()) EXPECT_EQ(GameReads(written, form.part), points);
     }
   }
 }

@@ -13,6 +13,9 @@
 #include <QTabBar>
 
 #include "support/fakes.h"
+#include "ui/body_data_controller.h"
+#include "ui/frm_body_data.h"
+#include "ui_frm_body_data.h"
 #include "ui/frm_c3dir.h"
 #include "ui/frm_genome.h"
 #include "ui/frm_log.h"
@@ -86,6 +89,14 @@ TEST(AccessibleNamesTest, EveryInputControlOfEveryWindowHasItsOwnName) {
   ExpectEveryControlNamed(zorder, "drawing order editor");
   frmGenome genome;
   ExpectEveryControlNamed(genome, "genome choice");
+  frmBodyData& bodyData = program.controller->BodyData().Window();
+  ExpectEveryControlNamed(bodyData, "body data editor");
+  // Its pictures are no input controls, but a screen reader names them too.
+  for (QWidget* picture : {static_cast<QWidget*>(bodyData.ui()->picSprite), static_cast<QWidget*>(bodyData.ui()->picCreature)}) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(picture);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << picture->objectName().toStdString();
+  }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "editor/picture_saves.h"
@@ -184,6 +185,39 @@ TEST(AnimationWindowTest, ThePoseStringBoxAndThePoseListPoseTheCreature) {
   EXPECT_EQ(Poses(program), (std::vector<int32_t>{1, 1, 2, 1, 2, 2, 1, 1, 3, 2, 2, 1, 1, 2, 1, 1, 1}));
   QCoreApplication::sendPostedEvents();  // the layouts follow the list shown
   kavtest::SaveScreen(program.Main(), "main_window_pose_string.png");
+}
+
+TEST(AnimationWindowTest, APoseGeneThePoseStringBoxRefusesIsListedWithTheReasonAndCannotBePicked) {
+  SampleProgram program;
+  program.Control<QCheckBox>("chkAutoredraw")->setChecked(true);
+  // Pose 14 of the genome with a control character in its string.
+  const std::filesystem::path genome = std::filesystem::path(program.GameFolder()) / "Genetics" / "norn.meadow.gen";
+  std::string bytes;
+  {
+    std::ifstream in(genome, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const size_t at = bytes.find("?11211131222212X");
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 3] = '\x01';
+  std::ofstream(genome, std::ios::binary) << bytes;
+  OpenMeadowGenome(program);
+  QTabWidget* strip = program.Control<QTabWidget>("TabStrip");
+  QTest::mouseClick(strip->tabBar(), Qt::LeftButton, {}, strip->tabBar()->tabRect(1).center());
+  QTreeWidget* list = program.Control<QTreeWidget>("lvPoseGenes");
+  ASSERT_EQ(list->topLevelItemCount(), 5);
+  QTreeWidgetItem* refused = list->topLevelItem(2);
+  ASSERT_EQ(refused->text(0), "14");
+  EXPECT_TRUE(refused->text(1).endsWith("(a pose string holds printable characters only)")) << refused->text(1).toStdString();
+  EXPECT_TRUE(refused->toolTip(1).startsWith("Cannot pose the creature")) << refused->toolTip(1).toStdString();
+  EXPECT_FALSE(refused->flags() & Qt::ItemIsEnabled);
+  EXPECT_TRUE(list->topLevelItem(1)->flags() & Qt::ItemIsEnabled) << "the others stay";
+  QLineEdit* box = program.Control<QLineEdit>("txtPoseString");
+  const QString text = box->text();
+  const std::vector<int32_t> before = Poses(program);
+  program.ClickItem(list, refused);
+  EXPECT_EQ(Poses(program), before);
+  EXPECT_EQ(box->text(), text);
 }
 
 TEST(AnimationWindowTest, TheAnimationBarStepsTheGaitWithKeysAndUsesAPose) {
