@@ -534,6 +534,8 @@ TEST(BodyDataWindow, AfterTheBreedsWindowWritesOpenFilesAreReadAgainOrMarkedChan
   QTest::keyClicks(breeds->cmbToLetter, "a");
   answers.plan = {Answers::Click("Yes"), Answers::Click("Yes")};
   QTest::mouseClick(breeds->cmdCopy, Qt::LeftButton);
+  // The copy is written on a thread of its own: its end is waited for.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !program.controller->Breeds().Changing(); }, 60000));
   ASSERT_TRUE(breeds->lblBreedsStatus->text().startsWith("Copied")) << breeds->lblBreedsStatus->text().toStdString();
   answers.plan.clear();
 
@@ -555,6 +557,8 @@ TEST(BodyDataWindow, AfterTheBreedsWindowWritesOpenFilesAreReadAgainOrMarkedChan
   const std::string thighNow = ReadAll(BodyDataFile(program, "c04a.att"));
   answers.plan = {Answers::Click("Cancel")};
   const size_t asked = answers.asked.size();
+  e.window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&e.window));
   QTest::keySequence(&e.window, QKeySequence::Save);
   ASSERT_EQ(answers.asked.size(), asked + 1);
   EXPECT_TRUE(answers.asked.back().contains("c04a.att changed on the disk")) << answers.asked.back().toStdString();
