@@ -1,6 +1,5 @@
 #include "cli/breed_command.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>

@@ -165,9 +165,11 @@ TEST(BreedWorkbenchTest, ABakedBreedComposesAsTheCreatureItWasBakedFromAtEveryAg
     ASSERT_TRUE(result.Done) << look.name << ": " << result.Error;
     EXPECT_EQ(result.Written.size(), 17u * 3u * 2u * 2u) << "every part, the three ages, both sexes, two files each";
     // Every baked sprite file reads with the strictest readers of the game's files.
-    for (const fs::path& written : result.Written)
-      if (written.extension() == ".c16")
+    for (const fs::path& written : result.Written) {
+      if (written.extension() == ".c16") {
         EXPECT_EQ(kavtest::StrictC16Problem(kavtest::ReadWholeFile(written)), "") << look.name << ": " << written;
+      }
+    }
 
     SampleCreature after(dir.path());
     ASSERT_TRUE(after.Loaded()) << look.name;
@@ -178,7 +180,9 @@ TEST(BreedWorkbenchTest, ABakedBreedComposesAsTheCreatureItWasBakedFromAtEveryAg
         const Picture baked = Compose(after, age);
         const Picture& original = originals[at++];
         EXPECT_EQ(baked, Reduced(original)) << look.name << ", digit " << digit << ", age " << age;
-        if (look.exact) EXPECT_EQ(baked, original) << look.name << ", digit " << digit << ", age " << age;
+        if (look.exact) {
+          EXPECT_EQ(baked, original) << look.name << ", digit " << digit << ", age " << age;
+        }
       }
   }
 }
