@@ -94,10 +94,12 @@ void DeclareGame(CommandLine& line, BreedOptions& options, const std::string& us
   DeclareGameOption(line, use + " (required)", [&options](const std::string& game) { options.game = game; });
 }
 
-void DeclareNamesFolder(CommandLine& line, BreedOptions& options) {
-  line.Valued("--data", "DIR",
-              "the folder of the program's breed names file (breeds.txt), where the breed's name is kept; by "
-              "default the folder the window program keeps it in. Without such a file no name is kept.",
+constexpr const char* kNamesFolderOfAChange =
+    "the folder of the program's breed names file (breeds.txt), where the breed's name is kept; by default the "
+    "folder the window program keeps it in. Without such a file no name is kept.";
+
+void DeclareNamesFolder(CommandLine& line, BreedOptions& options, const char* help = kNamesFolderOfAChange) {
+  line.Valued("--data", "DIR", help,
               [&options](const std::string& value, std::string& error) {
                 if (value.empty()) {
                   error = "--data needs a folder";
@@ -148,17 +150,9 @@ std::unique_ptr<CommandLine> SubcommandLine(const std::string& name, BreedOption
                    return options.genus.has_value();
                  });
     line->Flag("--json", "write the report as JSON", [&options] { options.json = true; });
-    line->Valued("--data", "DIR",
-                 "the folder of the program's breed names file (breeds.txt), whose names the report shows; by "
-                 "default the folder the window program keeps it in",
-                 [&options](const std::string& value, std::string& error) {
-                   if (value.empty()) {
-                     error = "--data needs a folder";
-                     return false;
-                   }
-                   options.data = value;
-                   return true;
-                 });
+    DeclareNamesFolder(*line, options,
+                       "the folder of the program's breed names file (breeds.txt), whose names the report shows; "
+                       "by default the folder the window program keeps it in");
     line->HelpOption();
     line->Notes("Exit status: 0 done (also when files are missing or damaged: the report names them); 1 the game "
                 "folder could not be read; 2 the command line is wrong.");

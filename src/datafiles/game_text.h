@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,9 @@ std::string ValidUtf8(std::string_view bytes);
 
 // The text as UTF-8.
 std::string TextFromGame(std::string_view bytes);
+
+// Appends the character `code` (at most U+FFFF) as UTF-8.
+void AppendUtf8(std::string& out, uint32_t code);
 
 // The text as UTF-8 fit to stand in a one-line message: every control character (line breaks,
 // tabs, NUL) becomes '?'.

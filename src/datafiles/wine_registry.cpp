@@ -23,19 +23,8 @@ int HexDigit(char c) {
   return -1;
 }
 
-void AppendUtf8(std::string& out, uint32_t code) {
-  if (code == 0 || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
+// A NUL or half of a surrogate pair stands for no character of its own here.
+uint32_t RegistryCharacter(uint32_t code) { return code == 0 || (code >= 0xD800 && code <= 0xDFFF) ? 0xFFFD : code; }
 
 // Reads the escaped text from `at` up to the unescaped `end` character; `at` is left after it.
 // Nothing when the text is not closed on the line.
@@ -71,7 +60,7 @@ std::optional<std::string> EscapedText(std::string_view line, size_t& at, char e
           ++digits;
         }
         if (digits == 0) return std::nullopt;
-        AppendUtf8(text, code);
+        AppendUtf8(text, RegistryCharacter(code));
         break;
       }
       default:
