@@ -1,7 +1,6 @@
 #include "editor/breed_change.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cctype>
 #include <fstream>
@@ -338,7 +337,7 @@ TEST(BreedCopyTest, RewritesOnlyTheBytesOfGenesReadAsGenes) {
 TEST(BreedCopyTest, EntriesOfTheSlotThatAreNoFilesStopTheChange) {
   SmallGame game;
   fs::create_directory(game.game.ImagesDir() / "c04a.c16");
-  ASSERT_EQ(mkfifo((game.game.BodyDataDir() / "b04a.att").c_str(), 0644), 0);
+  ASSERT_TRUE(kavtest::MakeNoFile(game.game.BodyDataDir() / "b04a.att"));
   const BreedFiles files = game.Files();
   const std::string folder = (game.game.ImagesDir() / "c04a.c16").string(), pipe = (game.game.BodyDataDir() / "b04a.att").string();
   for (bool move : {false, true}) {

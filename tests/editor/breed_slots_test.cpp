@@ -184,7 +184,7 @@ TEST(BreedReportTest, FindsMissingAndDamagedFiles) {
          fs::remove(g.ImagesDir() / "d04q.c16");
          fs::create_directory(g.ImagesDir() / "d04q.c16");
          fs::remove(g.BodyDataDir() / "d04q.att");
-         ASSERT_EQ(mkfifo((g.BodyDataDir() / "d04q.att").c_str(), 0644), 0);
+         ASSERT_TRUE(kavtest::MakeNoFile(g.BodyDataDir() / "d04q.att"));
        },
        3, 4, Sex::Male, "d04q.c16: not a file", "d04q.att: not a file", fallBacks + ", 2 damaged"},
       // A link to a file inside the game's folders is read through; one pointing anywhere else is

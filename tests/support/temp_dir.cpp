@@ -7,6 +7,10 @@
 #include <stdexcept>
 #include <system_error>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace kavtest {
 
 TempDir::TempDir() {
@@ -77,4 +81,17 @@ void CopyShippedDataFiles(const std::filesystem::path& folder) {
                                std::filesystem::copy_options::overwrite_existing);
   }
 }
+}  // namespace kavtest
+
+namespace kavtest {
+
+bool MakeNoFile(const std::filesystem::path& path) {
+#ifdef _WIN32
+  std::error_code error;
+  return std::filesystem::create_directory(path, error);
+#else
+  return ::mkfifo(path.c_str(), 0644) == 0;
+#endif
+}
+
 }  // namespace kavtest

@@ -26,6 +26,10 @@ class TempDir {
 
 std::string ReadWholeFile(const std::filesystem::path& file);
 
+// Puts a named pipe at `path` (on Windows, which has none in its folders, a folder): something that
+// stands where a file should be and is no regular file. False when it could not be made.
+bool MakeNoFile(const std::filesystem::path& path);
+
 // The names of everything in a folder, sorted.
 std::vector<std::string> NamesIn(const std::filesystem::path& folder);
 
