@@ -84,6 +84,10 @@ TEST(FileBatchTest, WritesEveryFileReplacesAndMovesWithNothingLeftBehind) {
 // A symbolic link to a file among the files taken away goes as itself: the link is renamed aside
 // and removed, what it points to stays as it was.
 TEST(FileBatchTest, ALinkToAFileTakenAwayGoesAsItself) {
+#ifdef _WIN32
+  GTEST_SKIP() << "std::filesystem of the MinGW runtime cannot make symbolic links (and Windows lets only "
+                  "privileged users make them)";
+#endif
   Game game;
   game.dir.WriteFile("Images/store/head.c16", "head behind a link");
   fs::remove(game.Images() / "a04a.c16");
@@ -119,6 +123,7 @@ TEST(FileBatchTest, AFailureAtAnyStepPutsBackWhatWasThere) {
          batch.TakeAway.push_back(game.BodyData() / "b04q.att");
        },
        "is not a file"},
+#ifndef _WIN32  // the MinGW runtime makes no symbolic links
       {"a link to a folder where a file is taken away",
        [](Game& game, FileBatch& batch) {
          fs::create_directory(game.BodyData() / "store");
@@ -126,6 +131,7 @@ TEST(FileBatchTest, AFailureAtAnyStepPutsBackWhatWasThere) {
          batch.TakeAway.push_back(game.BodyData() / "b04q.att");
        },
        "is not a file"},
+#endif
       {"a folder where the last new file goes",
        [](Game& game, FileBatch& batch) {
          fs::create_directory(game.BodyData() / "z04q.att");

@@ -566,7 +566,9 @@ TEST(BodyDataSaving, AFileChangedOnTheDiskIsNotWrittenOverWithoutConsent) {
   EXPECT_EQ(editor.Save({.Create = true}, error), Outcome::ChangedOnDisk);
   ASSERT_EQ(editor.Save({.Create = true, .ChangedOnDisk = true}, error), Outcome::Saved) << error;
   EXPECT_EQ(ATTText::Read(ReadAll(appeared), 0).Points()[0][0], (ATTPoint{4, 4}));
-  EXPECT_FALSE(std::filesystem::exists(g.game.BodyDataDir() / "A44A.att"));
+  // Names as the folder lists them (a Windows folder finds "A44A.att" as "a44a.att").
+  const std::vector<std::string> names = kavtest::NamesIn(g.game.BodyDataDir());
+  EXPECT_EQ(std::count(names.begin(), names.end(), "A44A.att"), 0);
   EXPECT_EQ(editor.Current().FileName(), "a44a.att");
 }
 
@@ -660,7 +662,10 @@ TEST(BodyDataSaving, SaveAsOntoAFileWithUnsavedEditsAsksFirst) {
 TEST(BodyDataSaving, FilesAreNamedAsTheDiskSpellsThem) {
   EditorGame g;
   namespace fs = std::filesystem;
-  fs::rename(g.File(3, 'A', 0), g.game.BodyDataDir() / "d04a.att");
+  // Through another name: a rename that changes letter case alone may leave the name as it was
+  // where names are found without regard to case.
+  fs::rename(g.File(3, 'A', 0), g.game.BodyDataDir() / "d04a.renamed");
+  fs::rename(g.game.BodyDataDir() / "d04a.renamed", g.game.BodyDataDir() / "d04a.att");
   BodyDataEditor editor(g.state);
   editor.Choose(g.Choice("Left shin"));
   EXPECT_EQ(editor.Current().FileName(), "d04a.att");

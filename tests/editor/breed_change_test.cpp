@@ -339,7 +339,8 @@ TEST(BreedCopyTest, EntriesOfTheSlotThatAreNoFilesStopTheChange) {
   fs::create_directory(game.game.ImagesDir() / "c04a.c16");
   ASSERT_TRUE(kavtest::MakeNoFile(game.game.BodyDataDir() / "b04a.att"));
   const BreedFiles files = game.Files();
-  const std::string folder = (game.game.ImagesDir() / "c04a.c16").string(), pipe = (game.game.BodyDataDir() / "b04a.att").string();
+  // Named in the folders' spelling the program found (on Windows it finds them as it writes them).
+  const std::string folder = (files.ImagesFolder() / "c04a.c16").string(), pipe = (files.BodyDataFolder() / "b04a.att").string();
   for (bool move : {false, true}) {
     const BreedChangePlan plan = PlanBreedCopy(files, BreedSlot{0, 0}, 16, move, true);
     EXPECT_EQ(plan.Refusal, folder + ", " + pipe + " are not files (in slot norn A)") << "move " << move;
@@ -361,6 +362,10 @@ TEST(BreedCopyTest, EntriesOfTheSlotThatAreNoFilesStopTheChange) {
 // move takes away the link itself, never its target; a link pointing outside the game's folders is
 // refused, named, and nothing is written.
 TEST(BreedCopyTest, LinksAreReadAndWrittenThroughAndAMoveTakesTheLinkItself) {
+#ifdef _WIN32
+  GTEST_SKIP() << "std::filesystem of the MinGW runtime cannot make symbolic links (and Windows lets only "
+                  "privileged users make them)";
+#endif
   SmallGame game;
   const fs::path images = game.game.ImagesDir();
   fs::create_directory(images / "store");

@@ -187,6 +187,7 @@ TEST(BreedReportTest, FindsMissingAndDamagedFiles) {
          ASSERT_TRUE(kavtest::MakeNoFile(g.BodyDataDir() / "d04q.att"));
        },
        3, 4, Sex::Male, "d04q.c16: not a file", "d04q.att: not a file", fallBacks + ", 2 damaged"},
+#ifndef _WIN32  // the MinGW runtime makes no symbolic links
       // A link to a file inside the game's folders is read through; one pointing anywhere else is
       // not read, and named.
       {"links inside and outside the game's folders",
@@ -198,6 +199,7 @@ TEST(BreedReportTest, FindsMissingAndDamagedFiles) {
          fs::create_symlink(g.Root() / "d04q.att", g.BodyDataDir() / "d04q.att");
        },
        3, 4, Sex::Male, "d04q.c16 (16 of 16 images, 5-6-5)", "d04q.att; cannot be read: ", fallBacks + ", 1 damaged"},
+#endif
   };
   for (const Case& c : cases) {
     TempDir dir;

@@ -2,6 +2,7 @@
 // report of the sample game's slots; "Copy" asks first (listing what a used slot would lose),
 // writes the breed into the new slot and the breed list shows it at once; "Save as breed" asks
 // about offsets, writes the creature on screen as a new breed and names it.
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,7 +57,11 @@ struct Questions {
   std::string screen;
 };
 
+// Types the start of an entry into a list, as a user picks it by keys. Letters typed within the
+// keyboard's search interval of the last ones add to them ("q" after "q" looks for "qq"): a new
+// search starts once that interval has passed, as it would between a user's choices.
 void ChooseByKeys(QComboBox* list, const QString& keys) {
+  QTest::qWait(QApplication::keyboardInputInterval() + 50);
   list->setFocus();
   QTest::keyClicks(list, keys);
 }
