@@ -296,6 +296,20 @@ std::string Shown(std::string_view piece) {
   return text;
 }
 
+// Calls `take` with each piece of an attachment line between spaces, in order (doubled and
+// trailing spaces give none), until it returns false.
+template <class Take>
+void ForEachATTPiece(std::string_view text, Take&& take) {
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t stop = text.find(' ', start);
+    if (stop == std::string_view::npos) stop = text.size();
+    const std::string_view piece = text.substr(start, stop - start);
+    start = stop + 1;
+    if (!piece.empty() && !take(piece)) return;
+  }
+}
+
 // The lower-case letter of a part's file names ("a" for the head).
 char PartLetter(int32_t part) { return part >= 0 && part < 26 ? static_cast<char>('a' + part) : '?'; }
 
@@ -309,18 +323,18 @@ std::optional<ErrorCode> ParseATTText(std::string_view bytes, ATTTable& atts, in
     if (IsBlankLine(text)) break;  // empty or all spaces: the end
 
     int32_t position = 0;
-    size_t start = 0;
-    while (start <= text.size()) {
-      size_t stop = text.find(' ', start);
-      if (stop == std::string_view::npos) stop = text.size();
-      const std::string_view piece = text.substr(start, stop - start);
-      start = stop + 1;
-      if (piece.empty()) continue;  // doubled or trailing spaces
+    std::optional<ErrorCode> fault;
+    ForEachATTPiece(text, [&](std::string_view piece) {
       std::optional<int16_t> value = PieceValue(piece);
-      if (!value) return ErrorCode::Overflow;
-      if (!atts.Set(set, part, line, position, *value)) return ErrorCode::SubscriptOutOfRange;
+      if (!value) {
+        fault = ErrorCode::Overflow;
+      } else if (!atts.Set(set, part, line, position, *value)) {
+        fault = ErrorCode::SubscriptOutOfRange;
+      }
       ++position;
-    }
+      return !fault;
+    });
+    if (fault) return fault;
     ++line;
   }
   return std::nullopt;
@@ -328,22 +342,17 @@ std::optional<ErrorCode> ParseATTText(std::string_view bytes, ATTTable& atts, in
 
 ATTLineRead ReadATTLine(std::string_view text) {
   ATTLineRead read;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t stop = text.find(' ', start);
-    if (stop == std::string_view::npos) stop = text.size();
-    const std::string_view piece = text.substr(start, stop - start);
-    start = stop + 1;
-    if (piece.empty()) continue;
+  ForEachATTPiece(text, [&read](std::string_view piece) {
     // As ParseATTText: the value first, then its place in the row.
     std::optional<int16_t> value = PieceValue(piece);
     if (!value || read.Numbers.size() > static_cast<size_t>(ATTTable::kPositionBound)) {
       read.Fault = value ? ErrorCode::SubscriptOutOfRange : ErrorCode::Overflow;
       read.FaultPiece = Shown(piece);
-      break;
+      return false;
     }
     read.Numbers.push_back(*value);
-  }
+    return true;
+  });
   return read;
 }
 
